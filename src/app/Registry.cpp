@@ -1,0 +1,20 @@
+#include "Registry.h"
+
+void registerAppWindows();
+void registerAdminWindows();
+void registerRecordsWindows();
+void registerFinanceWindows();
+void registerDailyWindows();
+void registerReportWindows();
+
+void registerAllWindows() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    registerAppWindows();
+    registerAdminWindows();
+    registerRecordsWindows();
+    registerFinanceWindows();
+    registerDailyWindows();
+    registerReportWindows();
+}

@@ -1,0 +1,3 @@
+#pragma once
+// Registers every module window by name; called once at start-up (and by tests).
+void registerAllWindows();

@@ -1,0 +1,219 @@
+#include "Database.h"
+#include "AppPaths.h"
+
+#include <QFileInfo>
+#include <sqlite3.h>
+
+namespace db {
+
+namespace {
+
+QString errorText(sqlite3* db) {
+    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+}
+
+[[noreturn]] void fail(sqlite3* db) { throw Error(errorText(db)); }
+
+QVariant columnValue(sqlite3_stmt* stmt, int col) {
+    switch (sqlite3_column_type(stmt, col)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(stmt, col)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, col));
+    case SQLITE_TEXT: {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
+        return QVariant(QString::fromUtf8(p, sqlite3_column_bytes(stmt, col)));
+    }
+    case SQLITE_BLOB: {
+        const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt, col));
+        return QVariant(QByteArray(p, sqlite3_column_bytes(stmt, col)));
+    }
+    default:
+        return {};
+    }
+}
+
+struct StmtGuard {
+    sqlite3_stmt* s;
+    ~StmtGuard() { sqlite3_finalize(s); }
+};
+
+} // namespace
+
+int Result::columnIndex(const QString& name) const {
+    for (int i = 0; i < m_columns.size(); ++i) {
+        const QString& c = m_columns[i];
+        if (c.size() != name.size()) continue;
+        bool same = true;
+        for (int k = 0; k < c.size() && same; ++k) {
+            const QChar a = c[k], b = name[k];
+            if (a == b) continue;
+            // ASCII letters only compare without case.
+            same = a.unicode() < 128 && b.unicode() < 128 && a.toLower() == b.toLower();
+        }
+        if (same) return i;
+    }
+    return -1;
+}
+
+void bindValue(sqlite3* db, sqlite3_stmt* stmt, int position, const QVariant& value) {
+    int rc = SQLITE_OK;
+    if (value.isNull() || !value.isValid()) {
+        rc = sqlite3_bind_null(stmt, position);
+    } else {
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Long:
+        case QMetaType::Short:
+            rc = sqlite3_bind_int64(stmt, position, value.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(stmt, position, value.toDouble());
+            break;
+        case QMetaType::QDate: {
+            const QByteArray t = dateText(value.toDate()).toUtf8();
+            rc = sqlite3_bind_text(stmt, position, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::QByteArray: {
+            const QByteArray b = value.toByteArray();
+            rc = sqlite3_bind_blob(stmt, position, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QByteArray t = value.toString().toUtf8();
+            rc = sqlite3_bind_text(stmt, position, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        }
+        }
+    }
+    if (rc != SQLITE_OK) fail(db);
+}
+
+Connection Connection::open(const QString& path) {
+    const QString file = path.isEmpty() ? AppPaths::databaseFile() : path;
+    sqlite3* db = nullptr;
+    // READWRITE without CREATE: the installed file must exist.
+    const int rc = sqlite3_open_v2(QFileInfo(file).absoluteFilePath().toUtf8().constData(), &db,
+                                   SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = errorText(db);
+        sqlite3_close(db);
+        throw Error(msg);
+    }
+    sqlite3_busy_timeout(db, 2000);
+    return Connection(db);
+}
+
+Connection::Connection(Connection&& other) noexcept : m_db(other.m_db) { other.m_db = nullptr; }
+
+Connection& Connection::operator=(Connection&& other) noexcept {
+    if (this != &other) {
+        if (m_db) sqlite3_close_v2(m_db);
+        m_db = other.m_db;
+        other.m_db = nullptr;
+    }
+    return *this;
+}
+
+Connection::~Connection() {
+    if (m_db) {
+        // An open transaction is rolled back when its connection is released.
+        if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(m_db);
+    }
+}
+
+QString Connection::lastError() const { return errorText(m_db); }
+
+sqlite3_stmt* Connection::prepare(const Statement& statement) {
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray sql = statement.sql().toUtf8();
+    if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK) fail(m_db);
+    if (!stmt) throw Error(QStringLiteral("not an SQL statement"));
+    const int expected = sqlite3_bind_parameter_count(stmt);
+    if (expected != statement.values().size()) {
+        sqlite3_finalize(stmt);
+        throw Error(QStringLiteral("%1 values for %2 parameters").arg(statement.values().size()).arg(expected));
+    }
+    for (int i = 0; i < statement.values().size(); ++i) {
+        try {
+            bindValue(m_db, stmt, i + 1, statement.values()[i]);
+        } catch (...) {
+            sqlite3_finalize(stmt);
+            throw;
+        }
+    }
+    return stmt;
+}
+
+Result Connection::query(const Statement& statement) {
+    StmtGuard g{prepare(statement)};
+    Result r;
+    const int cols = sqlite3_column_count(g.s);
+    r.m_columns.reserve(cols);
+    for (int c = 0; c < cols; ++c) r.m_columns << QString::fromUtf8(sqlite3_column_name(g.s, c));
+    for (;;) {
+        const int rc = sqlite3_step(g.s);
+        if (rc == SQLITE_DONE) break;
+        if (rc != SQLITE_ROW) fail(m_db);
+        for (int c = 0; c < cols; ++c) r.m_cells.append(columnValue(g.s, c));
+        ++r.m_rows;
+    }
+    return r;
+}
+
+int Connection::execute(const Statement& statement) {
+    StmtGuard g{prepare(statement)};
+    int rc;
+    while ((rc = sqlite3_step(g.s)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) fail(m_db);
+    return sqlite3_changes(m_db);
+}
+
+void Connection::begin() { execute(Statement("BEGIN")); }
+void Connection::commit() { execute(Statement("COMMIT")); }
+void Connection::rollback() {
+    if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+qint64 Connection::lastInsertId() const { return sqlite3_last_insert_rowid(m_db); }
+
+Transaction::Transaction(Connection& connection) : m_connection(connection) { m_connection.begin(); }
+Transaction::~Transaction() {
+    if (!m_done) m_connection.rollback();
+}
+void Transaction::commit() {
+    m_connection.commit();
+    m_done = true;
+}
+
+QString PreparedInsert::sqlFor(const QString& table, int columns) {
+    QStringList marks;
+    for (int i = 0; i < columns; ++i) marks << QStringLiteral("?");
+    return QStringLiteral("Insert Into [%1] Values(%2)").arg(table, marks.join(QLatin1Char(',')));
+}
+
+PreparedInsert::PreparedInsert(Connection& connection, const QString& table, int columns)
+    : m_connection(connection) {
+    const QByteArray sql = sqlFor(table, columns).toUtf8();
+    if (sqlite3_prepare_v2(connection.m_db, sql.constData(), int(sql.size()), &m_stmt, nullptr) != SQLITE_OK)
+        fail(connection.m_db);
+}
+
+PreparedInsert::~PreparedInsert() { sqlite3_finalize(m_stmt); }
+
+void PreparedInsert::bind(int position, const QVariant& value) {
+    bindValue(m_connection.m_db, m_stmt, position, value);
+}
+
+void PreparedInsert::run() {
+    if (sqlite3_step(m_stmt) != SQLITE_DONE) fail(m_connection.m_db);
+    sqlite3_reset(m_stmt);
+}
+
+} // namespace db

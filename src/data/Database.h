@@ -1,0 +1,131 @@
+#pragma once
+#include "Statement.h"
+
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <memory>
+#include <stdexcept>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace db {
+
+// A failure of the database, carrying SQLite's own message text.
+class Error : public std::runtime_error {
+public:
+    explicit Error(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    const QString& message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// All rows of a SELECT, read before the caller looks at them: the row count is
+// known in advance. Columns are found by name without regard to ASCII case.
+class Result {
+public:
+    int rowCount() const { return m_rows; }
+    int columnCount() const { return int(m_columns.size()); }
+    const QStringList& columnNames() const { return m_columns; }
+    int columnIndex(const QString& name) const; // -1 when absent
+
+    // Cursor over the rows.
+    bool atEnd() const { return m_current >= m_rows; }
+    bool atStart() const { return m_current == 0; }
+    void next() { ++m_current; }
+    void first() { m_current = 0; }
+    int position() const { return m_current; }
+
+    // The current row's value; NULL (invalid) for an absent column or past the end.
+    QVariant value(const QString& column) const { return at(m_current, columnIndex(column)); }
+    QString text(const QString& column) const { return value(column).toString(); }
+
+    QVariant at(int row, int column) const {
+        if (row < 0 || row >= m_rows || column < 0 || column >= m_columns.size()) return {};
+        return m_cells[qsizetype(row) * m_columns.size() + column];
+    }
+    QString textAt(int row, int column) const { return at(row, column).toString(); }
+
+private:
+    friend class Connection;
+    QStringList m_columns;
+    QVector<QVariant> m_cells;
+    int m_rows = 0;
+    int m_current = 0;
+};
+
+// One connection to an existing database file, closed when released.
+class Connection {
+public:
+    // Opens the file for reading and writing; a missing file is an error,
+    // never a new empty database. Without a path: the installed database.
+    static Connection open(const QString& path = QString());
+
+    Connection(Connection&& other) noexcept;
+    Connection& operator=(Connection&& other) noexcept;
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    ~Connection();
+
+    Result query(const Statement& statement);
+    // Runs a statement to completion; returns the number of rows changed.
+    int execute(const Statement& statement);
+
+    void begin();
+    void commit();
+    void rollback();
+
+    qint64 lastInsertId() const;
+    sqlite3* handle() const { return m_db; }
+    QString lastError() const;
+
+private:
+    explicit Connection(sqlite3* db) : m_db(db) {}
+    sqlite3_stmt* prepare(const Statement& statement);
+    sqlite3* m_db = nullptr;
+    friend class PreparedInsert;
+};
+
+// BEGIN on construction; rolls back when released without commit().
+class Transaction {
+public:
+    explicit Transaction(Connection& connection);
+    ~Transaction();
+    void commit();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+private:
+    Connection& m_connection;
+    bool m_done = false;
+};
+
+// "Insert Into [table] Values(?,?,…)" with one placeholder per column; values
+// bound by 1-based position, positions left unbound stay NULL.
+class PreparedInsert {
+public:
+    PreparedInsert(Connection& connection, const QString& table, int columns);
+    ~PreparedInsert();
+    PreparedInsert(const PreparedInsert&) = delete;
+    PreparedInsert& operator=(const PreparedInsert&) = delete;
+
+    static QString sqlFor(const QString& table, int columns);
+
+    void bind(int position, const QVariant& value);
+    void bindText(int position, const QString& text) { bind(position, text); }
+    void bindReal(int position, double value) { bind(position, value); }
+    void bindDate(int position, const QDate& day) { bind(position, day); }
+    void bindFlag(int position, bool flag) { bind(position, flag ? 1 : 0); }
+    void run();
+
+private:
+    Connection& m_connection;
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+// Binds one value: text, integer, real, date (as "yyyy-mm-dd"), bytes or NULL.
+void bindValue(sqlite3* db, sqlite3_stmt* stmt, int position, const QVariant& value);
+
+} // namespace db

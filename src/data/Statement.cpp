@@ -1,0 +1,30 @@
+#include "Statement.h"
+
+namespace db {
+
+Statement& Statement::append(const QString& sql, const QVariantList& values) {
+    m_sql += sql;
+    m_values += values;
+    return *this;
+}
+
+QString quoted(const QString& text) {
+    QString t = text;
+    t.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + t + QLatin1Char('\'');
+}
+
+QString dateText(const QDate& day) { return day.toString(QStringLiteral("yyyy-MM-dd")); }
+
+Statement dateRange(const QString& column, const QDate& first, const QDate& last) {
+    return Statement(QStringLiteral("[%1] between ? AND ?").arg(column),
+                     {dateText(first), dateText(last) + QStringLiteral(" 23:59:59")});
+}
+
+Statement prefixMatch(const QString& column, const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return {};
+    return Statement(QStringLiteral("[%1] like ?").arg(column), {t + QLatin1Char('%')});
+}
+
+} // namespace db

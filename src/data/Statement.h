@@ -1,0 +1,50 @@
+#pragma once
+#include <QDate>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+namespace db {
+
+// An SQL statement with its bound values. This is what a list window keeps
+// as "its current contents" and hands to printing and export: user text
+// never becomes part of the SQL text itself.
+class Statement {
+public:
+    Statement() = default;
+    Statement(QString sql, QVariantList values = {}) : m_sql(std::move(sql)), m_values(std::move(values)) {}
+    Statement(const char* sql) : m_sql(QString::fromUtf8(sql)) {}
+
+    const QString& sql() const { return m_sql; }
+    const QVariantList& values() const { return m_values; }
+    bool isEmpty() const { return m_sql.trimmed().isEmpty(); }
+
+    // Appends SQL text, and the values its placeholders take.
+    Statement& append(const QString& sql, const QVariantList& values = {});
+    Statement& append(const Statement& other) { return append(other.m_sql, other.m_values); }
+    Statement& bind(const QVariant& value) {
+        m_values.append(value);
+        return *this;
+    }
+
+    bool operator==(const Statement& o) const { return m_sql == o.m_sql && m_values == o.m_values; }
+
+private:
+    QString m_sql;
+    QVariantList m_values;
+};
+
+// A text as an SQL literal: in single quotes, every quote inside doubled.
+QString quoted(const QString& text);
+
+// "yyyy-mm-dd", the stored form of a date.
+QString dateText(const QDate& day);
+
+// A period filter including both end days:
+// [column] between 'first' AND 'last 23:59:59' with both bounds bound.
+Statement dateRange(const QString& column, const QDate& first, const QDate& last);
+
+// A prefix filter, [column] like 'text%'; empty when the trimmed text is empty.
+Statement prefixMatch(const QString& column, const QString& text);
+
+} // namespace db

@@ -1,0 +1,4 @@
+#include "ui/WindowRegistry.h"
+
+// The windows of this module, opened by name.
+void registerFinanceWindows() {}

@@ -1,0 +1,4 @@
+#include "ui/WindowRegistry.h"
+
+// The report windows, opened by name.
+void registerReportWindows() {}

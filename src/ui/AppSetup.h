@@ -1,0 +1,10 @@
+#pragma once
+class QApplication;
+
+// Font names the program's windows and reports ask for ("宋体", "黑体",
+// "楷体_GB2312", …) mapped to the installed CJK fonts. Safe to call before
+// any application object exists; called again it does nothing.
+void registerChineseFonts();
+
+// Fonts, Qt's own dialogs in Chinese, the default window font.
+void setupApplication(QApplication& app);

@@ -1,0 +1,92 @@
+#include "Messages.h"
+
+#include <QFileDialog>
+#include <QInputDialog>
+
+namespace {
+
+class DialogBackend final : public MessageBackend {
+public:
+    QMessageBox::StandardButton box(QWidget* parent, QMessageBox::Icon icon, const QString& title,
+                                    const QString& text, QMessageBox::StandardButtons buttons,
+                                    QMessageBox::StandardButton defaultButton) override {
+        QMessageBox mb(icon, title, text, buttons, parent);
+        if (defaultButton != QMessageBox::NoButton) mb.setDefaultButton(defaultButton);
+        return QMessageBox::StandardButton(mb.exec());
+    }
+    QString openFile(QWidget* parent, const QString& caption, const QString& dir, const QString& filter) override {
+        return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+    }
+    QString saveFile(QWidget* parent, const QString& caption, const QString& dir, const QString& filter) override {
+        // The callers ask their own overwrite questions where they need one.
+        return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+    }
+    QString directory(QWidget* parent, const QString& caption, const QString& dir) override {
+        return QFileDialog::getExistingDirectory(parent, caption, dir);
+    }
+    std::optional<QString> inputText(QWidget* parent, const QString& title, const QString& label,
+                                     const QString& text) override {
+        bool ok = false;
+        const QString v = QInputDialog::getText(parent, title, label, QLineEdit::Normal, text, &ok);
+        if (!ok) return std::nullopt;
+        return v;
+    }
+};
+
+DialogBackend& dialogs() {
+    static DialogBackend b;
+    return b;
+}
+
+MessageBackend*& current() {
+    static MessageBackend* b = nullptr;
+    return b;
+}
+
+} // namespace
+
+namespace Msg {
+
+void setBackend(MessageBackend* backend) { current() = backend; }
+MessageBackend& backend() { return current() ? *current() : dialogs(); }
+
+QMessageBox::StandardButton box(QWidget* parent, QMessageBox::Icon icon, const QString& title,
+                                const QString& text, QMessageBox::StandardButtons buttons,
+                                QMessageBox::StandardButton defaultButton) {
+    return backend().box(parent, icon, title, text, buttons, defaultButton);
+}
+
+void info(QWidget* parent, const QString& text, const QString& title) {
+    box(parent, QMessageBox::Information, title, text);
+}
+void warning(QWidget* parent, const QString& text, const QString& title) {
+    box(parent, QMessageBox::Warning, title, text);
+}
+void error(QWidget* parent, const QString& text, const QString& title) {
+    box(parent, QMessageBox::Critical, title, text);
+}
+bool question(QWidget* parent, const QString& text, const QString& title,
+              QMessageBox::StandardButton defaultButton) {
+    return box(parent, QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, defaultButton) ==
+           QMessageBox::Yes;
+}
+
+void refused(QWidget* parent) {
+    warning(parent, QStringLiteral("您无权浏览或进行此项操作，请联系管理员！"), QStringLiteral("警告"));
+}
+
+QString openFile(QWidget* parent, const QString& caption, const QString& dir, const QString& filter) {
+    return backend().openFile(parent, caption, dir, filter);
+}
+QString saveFile(QWidget* parent, const QString& caption, const QString& dir, const QString& filter) {
+    return backend().saveFile(parent, caption, dir, filter);
+}
+QString directory(QWidget* parent, const QString& caption, const QString& dir) {
+    return backend().directory(parent, caption, dir);
+}
+std::optional<QString> inputText(QWidget* parent, const QString& title, const QString& label,
+                                 const QString& text) {
+    return backend().inputText(parent, title, label, text);
+}
+
+} // namespace Msg

@@ -1,0 +1,55 @@
+#pragma once
+#include <QMessageBox>
+#include <QString>
+#include <optional>
+
+class QWidget;
+
+// Every message box, question, input prompt and file or folder dialog of the
+// program goes through here. Tests install a scripted backend that records
+// what would have been shown and answers without blocking.
+class MessageBackend {
+public:
+    virtual ~MessageBackend() = default;
+    virtual QMessageBox::StandardButton box(QWidget* parent, QMessageBox::Icon icon, const QString& title,
+                                            const QString& text, QMessageBox::StandardButtons buttons,
+                                            QMessageBox::StandardButton defaultButton) = 0;
+    virtual QString openFile(QWidget* parent, const QString& caption, const QString& dir,
+                             const QString& filter) = 0;
+    virtual QString saveFile(QWidget* parent, const QString& caption, const QString& dir,
+                             const QString& filter) = 0;
+    virtual QString directory(QWidget* parent, const QString& caption, const QString& dir) = 0;
+    virtual std::optional<QString> inputText(QWidget* parent, const QString& title, const QString& label,
+                                             const QString& text) = 0;
+};
+
+namespace Msg {
+
+// Installs a backend (nullptr restores the real dialogs). Not owned.
+void setBackend(MessageBackend* backend);
+MessageBackend& backend();
+
+QMessageBox::StandardButton box(QWidget* parent, QMessageBox::Icon icon, const QString& title,
+                                const QString& text, QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+
+// Information, title "提示".
+void info(QWidget* parent, const QString& text, const QString& title = QStringLiteral("提示"));
+// Warning icon, title "警告".
+void warning(QWidget* parent, const QString& text, const QString& title = QStringLiteral("警告"));
+// Error icon, title "错误".
+void error(QWidget* parent, const QString& text, const QString& title = QStringLiteral("错误"));
+// Question with Yes and No, title "询问"; true for Yes.
+bool question(QWidget* parent, const QString& text, const QString& title = QStringLiteral("询问"),
+              QMessageBox::StandardButton defaultButton = QMessageBox::Yes);
+
+// The refusal of the permission gate.
+void refused(QWidget* parent);
+
+QString openFile(QWidget* parent, const QString& caption, const QString& dir, const QString& filter);
+QString saveFile(QWidget* parent, const QString& caption, const QString& dir, const QString& filter);
+QString directory(QWidget* parent, const QString& caption, const QString& dir);
+std::optional<QString> inputText(QWidget* parent, const QString& title, const QString& label,
+                                 const QString& text = QString());
+
+} // namespace Msg

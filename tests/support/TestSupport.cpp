@@ -1,0 +1,65 @@
+#include "TestSupport.h"
+#include "data/AppPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+QStringList ScriptedMessages::texts() const {
+    QStringList t;
+    for (const Shown& s : shown) t << s.text;
+    return t;
+}
+
+QMessageBox::StandardButton ScriptedMessages::box(QWidget*, QMessageBox::Icon icon, const QString& title,
+                                                  const QString& text, QMessageBox::StandardButtons buttons,
+                                                  QMessageBox::StandardButton defaultButton) {
+    shown.append({QStringLiteral("box"), icon, title, text, buttons});
+    if (!answers.isEmpty() && answers.head().typeId() == QMetaType::Int)
+        return QMessageBox::StandardButton(answers.dequeue().toInt());
+    if (defaultButton != QMessageBox::NoButton) return defaultButton;
+    if (buttons & QMessageBox::Ok) return QMessageBox::Ok;
+    if (buttons & QMessageBox::Yes) return QMessageBox::Yes;
+    return QMessageBox::NoButton;
+}
+
+QString ScriptedMessages::nextPath(const QString& kind, const QString& caption) {
+    shown.append({kind, QMessageBox::NoIcon, caption, QString(), {}});
+    if (!answers.isEmpty() && answers.head().typeId() == QMetaType::QString) return answers.dequeue().toString();
+    return {};
+}
+
+QString ScriptedMessages::openFile(QWidget*, const QString& caption, const QString&, const QString&) {
+    return nextPath(QStringLiteral("open"), caption);
+}
+QString ScriptedMessages::saveFile(QWidget*, const QString& caption, const QString&, const QString&) {
+    return nextPath(QStringLiteral("save"), caption);
+}
+QString ScriptedMessages::directory(QWidget*, const QString& caption, const QString&) {
+    return nextPath(QStringLiteral("dir"), caption);
+}
+std::optional<QString> ScriptedMessages::inputText(QWidget*, const QString& title, const QString& label,
+                                                   const QString&) {
+    shown.append({QStringLiteral("input"), QMessageBox::NoIcon, title, label, {}});
+    if (!answers.isEmpty() && answers.head().typeId() == QMetaType::QString) return answers.dequeue().toString();
+    return std::nullopt;
+}
+
+TestAppDir::TestAppDir() {
+    const QString installed = QStringLiteral(KG_INSTALLED_DB);
+    QDir().mkpath(file(QStringLiteral("Data")));
+    QFile::copy(installed, databaseFile());
+    QFile(databaseFile()).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QString bg = QFileInfo(installed).dir().filePath(QStringLiteral("../Background/Background.jpg"));
+    QDir().mkpath(file(QStringLiteral("Background")));
+    if (QFile::exists(bg)) QFile::copy(bg, file(QStringLiteral("Background/Background.jpg")));
+    AppPaths::setAppDir(m_dir.path());
+}
+
+QString TestAppDir::file(const QString& relative) const { return QDir(m_dir.path()).filePath(relative); }
+QString TestAppDir::databaseFile() const { return file(QStringLiteral("Data/Data.db")); }
+
+void typeText(QWidget* widget, const QString& text) {
+    for (const QChar c : text) QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}

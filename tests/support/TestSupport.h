@@ -1,0 +1,65 @@
+#pragma once
+// Shared fixtures for the tests: a scripted message service, a private copy
+// of the installed application directory, and typing Chinese text.
+#include "ui/Messages.h"
+
+#include <QList>
+#include <QQueue>
+#include <QTemporaryDir>
+#include <QVariant>
+
+class QWidget;
+
+// Records every box and dialog and answers from a queue. A box with no queued
+// answer gets its default button (or Ok / the first of Yes, Ok); a file dialog
+// with no queued answer gets an empty path (cancel).
+class ScriptedMessages : public MessageBackend {
+public:
+    struct Shown {
+        QString kind; // "box", "open", "save", "dir", "input"
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QString title;
+        QString text;
+        QMessageBox::StandardButtons buttons;
+    };
+
+    ScriptedMessages() { Msg::setBackend(this); }
+    ~ScriptedMessages() override { Msg::setBackend(nullptr); }
+
+    QList<Shown> shown;
+    QQueue<QVariant> answers; // StandardButton for boxes, QString for dialogs
+
+    void answer(QMessageBox::StandardButton b) { answers.enqueue(int(b)); }
+    void answer(const QString& path) { answers.enqueue(path); }
+    QStringList texts() const;
+    Shown last() const { return shown.isEmpty() ? Shown{} : shown.last(); }
+    void clear() { shown.clear(); }
+
+    QMessageBox::StandardButton box(QWidget*, QMessageBox::Icon icon, const QString& title, const QString& text,
+                                    QMessageBox::StandardButtons buttons,
+                                    QMessageBox::StandardButton defaultButton) override;
+    QString openFile(QWidget*, const QString& caption, const QString&, const QString&) override;
+    QString saveFile(QWidget*, const QString& caption, const QString&, const QString&) override;
+    QString directory(QWidget*, const QString& caption, const QString&) override;
+    std::optional<QString> inputText(QWidget*, const QString& title, const QString& label,
+                                     const QString& text) override;
+
+private:
+    QString nextPath(const QString& kind, const QString& caption);
+};
+
+// A private application directory holding a fresh copy of the installed
+// database (and the default background picture); AppPaths points at it.
+class TestAppDir {
+public:
+    TestAppDir();
+    QString path() const { return m_dir.path(); }
+    QString file(const QString& relative) const;
+    QString databaseFile() const;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Types text (Chinese too) into the widget with focus semantics of key events.
+void typeText(QWidget* widget, const QString& text);
