@@ -3,6 +3,8 @@
 void registerAppWindows();
 void registerAdminWindows();
 void registerRecordsWindows();
+void registerChildrenWindows();
+void registerStandardsWindows();
 void registerFinanceWindows();
 void registerDailyWindows();
 void registerReportWindows();
@@ -14,6 +16,8 @@ void registerAllWindows() {
     registerAppWindows();
     registerAdminWindows();
     registerRecordsWindows();
+    registerChildrenWindows();
+    registerStandardsWindows();
     registerFinanceWindows();
     registerDailyWindows();
     registerReportWindows();
