@@ -1,0 +1,95 @@
+#include "data/Digest.h"
+#include "data/IniFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestSettings : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    QString path() const { return m_dir.filePath(QStringLiteral("Setting.ini")); }
+    QByteArray bytes() const {
+        QFile f(path());
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }
+    void put(const QByteArray& b) {
+        QFile f(path());
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(b);
+    }
+
+private Q_SLOTS:
+    void cleanup() { QFile::remove(path()); }
+
+    void firstWriteCreatesFileInGbk() {
+        QVERIFY(IniFile::read(path(), QStringLiteral("登录"), QStringLiteral("上次登录用户")).isEmpty());
+        QVERIFY(IniFile::write(path(), QStringLiteral("登录"), QStringLiteral("上次登录用户"), QStringLiteral("王'老师")));
+        QCOMPARE(bytes(), toGbk(QStringLiteral("[登录]\r\n上次登录用户=王'老师\r\n")));
+        QCOMPARE(IniFile::read(path(), QStringLiteral("登录"), QStringLiteral("上次登录用户")), QStringLiteral("王'老师"));
+    }
+
+    void writeReplacesOrAddsAndKeepsOtherLines() {
+        const QByteArray original = toGbk(QStringLiteral("; 注释\r\n[提醒]\r\n系统运行时显示每日提示=0\r\n"
+                                                         "garbage line \xff\xfe\r\n\r\n[其他]\r\n背景图=C:\\a.jpg\r\n"));
+        put(original);
+        IniFile::write(path(), QStringLiteral("提醒"), QStringLiteral("系统运行时显示每日提示"), QStringLiteral("1"));
+        IniFile::write(path(), QStringLiteral("提醒"), QStringLiteral("幼儿生日提前几天提醒"), QStringLiteral("3"));
+        IniFile::write(path(), QStringLiteral("备份"), QStringLiteral("备份文件保存目录"), QStringLiteral("/tmp/备份"));
+        QCOMPARE(bytes(), toGbk(QStringLiteral("; 注释\r\n[提醒]\r\n系统运行时显示每日提示=1\r\n"
+                                               "garbage line \xff\xfe\r\n幼儿生日提前几天提醒=3\r\n\r\n[其他]\r\n"
+                                               "背景图=C:\\a.jpg\r\n[备份]\r\n备份文件保存目录=/tmp/备份\r\n")));
+        QCOMPARE(IniFile::read(path(), QStringLiteral("其他"), QStringLiteral("背景图")), QStringLiteral("C:\\a.jpg"));
+    }
+
+    void valueCutAt254Bytes_data() {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("300 ascii") << QString(300, QLatin1Char('a')) << QString(254, QLatin1Char('a'));
+        QTest::newRow("200 chinese") << QString(200, QChar(0x56ed)) << QString(127, QChar(0x56ed));
+        QTest::newRow("odd cut") << QStringLiteral("x") + QString(200, QChar(0x56ed))
+                                 << QStringLiteral("x") + QString(126, QChar(0x56ed));
+    }
+    void valueCutAt254Bytes() {
+        QFETCH(QString, value);
+        QFETCH(QString, expected);
+        put(toGbk(QStringLiteral("[幼儿园信息]\r\n幼儿园名称=") + value + QStringLiteral("\r\n")));
+        QCOMPARE(IniFile::read(path(), QStringLiteral("幼儿园信息"), QStringLiteral("幼儿园名称")), expected);
+        // A write elsewhere keeps the long line whole.
+        IniFile::write(path(), QStringLiteral("提醒"), QStringLiteral("k"), QStringLiteral("v"));
+        QVERIFY(bytes().contains(toGbk(value)));
+    }
+
+    void numbers_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("number");
+        QTest::newRow("1") << "1" << 1;
+        QTest::newRow("1abc") << "1abc" << 1;
+        QTest::newRow("yes") << "yes" << 0;
+        QTest::newRow("empty") << "" << 0;
+        QTest::newRow("15") << "15" << 15;
+    }
+    void numbers() {
+        QFETCH(QString, text);
+        QFETCH(int, number);
+        QCOMPARE(IniFile::toNumber(text), number);
+    }
+
+    void malformedFilesReadEmpty() {
+        put(QByteArray("\x00\x01[[[=\n=\n[提醒\nx", 16) + QByteArray(100000, 'z'));
+        QVERIFY(IniFile::read(path(), QStringLiteral("提醒"), QStringLiteral("x")).isEmpty());
+        QVERIFY(IniFile::write(path(), QStringLiteral("提醒"), QStringLiteral("x"), QStringLiteral("1")));
+        QCOMPARE(IniFile::read(path(), QStringLiteral("提醒"), QStringLiteral("x")), QStringLiteral("1"));
+        QVERIFY(IniFile::read(m_dir.filePath(QStringLiteral("none/none.ini")), QStringLiteral("a"), QStringLiteral("b"))
+                    .isEmpty());
+    }
+
+    void namesIgnoreAsciiCase() {
+        put("[Email]\r\nQQ=12345\r\n");
+        QCOMPARE(IniFile::read(path(), QStringLiteral("email"), QStringLiteral("qq")), QStringLiteral("12345"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSettings)
+#include "test_settings.moc"
