@@ -1,5 +1,6 @@
 #include "app/LoginDialog.h"
 #include "app/MainWindow.h"
+#include "app/Registry.h"
 #include "data/AppPaths.h"
 #include "ui/AppSetup.h"
 
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     if (!lock.tryLock(0)) return 0;
 
     setupApplication(app);
+    registerAllWindows();
 
     QPointer<MainWindow> main;
     auto* login = new LoginDialog;

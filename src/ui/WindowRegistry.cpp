@@ -53,6 +53,26 @@ QWidget* findOpen(const QString& name) {
 
 } // namespace Windows
 
+namespace Actions {
+namespace {
+QHash<QString, std::function<void(QWidget*)>>& actions() {
+    static QHash<QString, std::function<void(QWidget*)>> a;
+    return a;
+}
+} // namespace
+
+void add(const QString& name, std::function<void(QWidget* parent)> action) {
+    actions().insert(name, std::move(action));
+}
+bool exists(const QString& name) { return actions().contains(name); }
+bool run(const QString& name, QWidget* parent) {
+    const auto it = actions().constFind(name);
+    if (it == actions().constEnd()) return false;
+    (*it)(parent);
+    return true;
+}
+} // namespace Actions
+
 bool gateAllows(QWidget* parent, const QString& permission) {
     if (Permissions::granted(permission)) return true;
     Msg::refused(parent);

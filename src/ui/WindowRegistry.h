@@ -22,6 +22,15 @@ bool openModal(const QString& name, QWidget* parent);
 QWidget* findOpen(const QString& name);
 } // namespace Windows
 
+// Operations without a window of their own ("数据压缩", "初始化系统"), run
+// by name from the menus and the list bar. They ask the gate themselves.
+namespace Actions {
+void add(const QString& name, std::function<void(QWidget* parent)> action);
+bool exists(const QString& name);
+// False when no operation of that name exists.
+bool run(const QString& name, QWidget* parent);
+} // namespace Actions
+
 // The permission gate with its refusal message: true when the signed-in
 // operator holds the permission; otherwise shows "您无权浏览或进行此项操作，
 // 请联系管理员！" and answers false.
