@@ -1,0 +1,84 @@
+#include "FeeEntry.h"
+
+#include "data/Database.h"
+#include "ui/MoneyBox.h"
+
+#include <QRegularExpression>
+
+namespace Fees {
+
+const QStringList& 费用项目() {
+    static const QStringList names{QStringLiteral("管理费"),     QStringLiteral("保教费"),
+                                   QStringLiteral("保健费"),     QStringLiteral("体检费"),
+                                   QStringLiteral("伙食预交费"), QStringLiteral("生活用品费"),
+                                   QStringLiteral("书本费"),     QStringLiteral("伙食费"),
+                                   QStringLiteral("接送费"),     QStringLiteral("其他费用")};
+    return names;
+}
+
+std::optional<QDate> readDate(const QString& text) {
+    static const QRegularExpression form(
+        QStringLiteral("^(\\d{4})\\s*(?:[-/.]|年)\\s*(\\d{1,2})\\s*(?:[-/.]|月)\\s*(\\d{1,2})\\s*日?$"));
+    const QRegularExpressionMatch m = form.match(text.trimmed());
+    if (!m.hasMatch()) return std::nullopt;
+    const QDate day(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    if (!day.isValid()) return std::nullopt;
+    return day;
+}
+
+QString badDateMessage() {
+    return QStringLiteral("收费日期不是有效的日期，请重新填写！");
+}
+
+double total(const QStringList& items, const QString& refund) {
+    double sum = 0;
+    for (const QString& item : items)
+        sum += Money::readOrZero(item);
+    return sum - Money::readOrZero(refund);
+}
+
+qint64 insert(const FeeForm& form) {
+    const std::optional<QDate> day = readDate(form.日期);
+    if (!day) throw db::Error(badDateMessage());
+
+    auto conn = db::Connection::open();
+    db::Transaction transaction(conn);
+    db::PreparedInsert insert(conn, QStringLiteral("幼儿收退费"), 18);
+    insert.bindDate(2, *day);
+    if (const auto sum = Money::read(form.合计金额)) insert.bindText(3, Money::shortest(*sum));
+    insert.bindText(4, form.班级名称.trimmed());
+    insert.bindText(5, form.学号.trimmed());
+    insert.bindText(6, form.学生姓名.trimmed());
+    for (int i = 0; i < 10 && i < form.项目.size(); ++i)
+        if (const auto v = Money::read(form.项目.at(i))) insert.bindReal(7 + i, *v);
+    if (const auto refund = Money::read(form.退费)) insert.bindReal(17, *refund);
+    insert.bindText(18, form.备注.trimmed());
+    insert.run();
+    const qint64 id = conn.lastInsertId();
+    transaction.commit();
+    return id;
+}
+
+db::Statement listStatement(const QDate& first, const QDate& last, const QString& keyword,
+                            const QString& className) {
+    db::Statement s(QStringLiteral("SELECT * FROM [幼儿收退费] WHERE "));
+    s.append(db::dateRange(QStringLiteral("日期"), first, last));
+    const db::Statement name = db::prefixMatch(QStringLiteral("学生姓名"), keyword);
+    if (!name.isEmpty()) s.append(QStringLiteral(" AND ")).append(name);
+    if (className.trimmed() != allClasses()) s.append(QStringLiteral(" AND [班级名称]=?"), {className.trimmed()});
+    return s;
+}
+
+db::Statement receiptsStatement(const QList<qint64>& ids) {
+    QStringList keys;
+    for (qint64 id : ids)
+        keys << QString::number(id);
+    return db::Statement(QStringLiteral("SELECT * From [幼儿收退费] WHERE [ID] IN (") +
+                         keys.join(QLatin1Char(',')) + QLatin1Char(')'));
+}
+
+db::Statement receiptStatement(qint64 id) {
+    return db::Statement(QStringLiteral("SELECT * From [幼儿收退费] WHERE [ID]=") + QString::number(id));
+}
+
+} // namespace Fees
