@@ -96,6 +96,8 @@ LoginDialog::LoginDialog(QWidget* parent) : QDialog(parent) {
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     reload();
+    // The operator is usually preselected: typing starts in the password.
+    txtPass->setFocus();
 }
 
 void LoginDialog::reload() {

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QLockFile>
 #include <QPointer>
+#include <QScreen>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -30,6 +31,8 @@ int main(int argc, char** argv) {
     QObject::connect(login, &LoginDialog::signedIn, [&main] {
         main = new MainWindow;
         main->setAttribute(Qt::WA_DeleteOnClose);
+        // Without a window manager "maximised" means nothing: fill the screen.
+        if (QScreen* screen = QGuiApplication::primaryScreen()) main->setGeometry(screen->availableGeometry());
         main->showMaximized();
     });
     login->show();

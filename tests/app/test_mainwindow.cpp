@@ -3,12 +3,14 @@
 #include "app/ShellDialogs.h"
 #include "data/AppPaths.h"
 #include "data/Database.h"
+#include "data/Digest.h"
 #include "data/IniFile.h"
 #include "data/RandomName.h"
 #include "data/Session.h"
 #include "ui/WindowRegistry.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QFile>
 #include <QImage>
@@ -202,6 +204,71 @@ private Q_SLOTS:
         d.choose();
         QVERIFY(d.chosen().isEmpty());
         QCOMPARE(m_msg->last().title, QStringLiteral("错误"));
+    }
+
+    void switchingOperator() {
+        MainWindow w;
+        auto signInWith = [](const QString& password, bool cancel) {
+            QTimer::singleShot(0, [=] {
+                auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                QVERIFY(d);
+                if (cancel) return d->reject();
+                d->findChild<QLineEdit*>(QStringLiteral("txtPass"))->setText(password);
+                QMetaObject::invokeMethod(d, "login");
+            });
+        };
+        auto c = db::Connection::open();
+        c.execute(db::Statement(QStringLiteral("INSERT INTO [用户]([用户名],[密码]) VALUES('张三',?)"),
+                                {passwordDigest(QString())}));
+        Settings::write(QStringLiteral("登录"), QStringLiteral("上次登录用户"), QStringLiteral("张三"));
+        signInWith(QString(), true);
+        w.switchOperator();
+        QCOMPARE(Session::当前用户(), QStringLiteral("超级管理员"));
+        QCOMPARE(w.statusPanel(3)->text(), QStringLiteral("超级管理员"));
+        signInWith(QString(), false);
+        w.switchOperator();
+        QCOMPARE(Session::当前用户(), QStringLiteral("张三"));
+        QCOMPARE(w.statusPanel(3)->text(), QStringLiteral("张三"));
+    }
+
+    void remindersOnFirstActivationOnly_data() {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<int>("opened");
+        QTest::newRow("1") << "1" << 1;
+        QTest::newRow("0") << "0" << 0;
+        QTest::newRow("absent") << "" << 0;
+    }
+    void remindersOnFirstActivationOnly() {
+        QFETCH(QString, setting);
+        QFETCH(int, opened);
+        QVariant byUser;
+        Windows::add(QStringLiteral("frm每日提醒"), [&](QWidget* parent) {
+            ++m_opened;
+            auto* d = new QDialog(parent);
+            QTimer::singleShot(0, d, [d, &byUser] {
+                byUser = d->property("openedByUser");
+                d->reject();
+            });
+            return d;
+        });
+        Settings::write(QStringLiteral("提醒"), QStringLiteral("系统运行时显示每日提示"), setting);
+        MainWindow w;
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTest::qWait(50);
+        QCOMPARE(m_opened, opened);
+        if (opened) QCOMPARE(byUser, QVariant(false));
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QTest::qWait(20);
+        w.activateWindow();
+        QTest::qWait(50);
+        QCOMPARE(m_opened, opened);
+        w.findChild<QAction*>(QStringLiteral("tb每日提醒"))->trigger();
+        QCOMPARE(m_opened, opened + 1);
+        QCOMPARE(byUser, QVariant(true));
     }
 
     void randomNameShape() {
