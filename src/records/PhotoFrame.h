@@ -1,0 +1,27 @@
+#pragma once
+#include <QImage>
+#include <QLabel>
+
+// The photo frame of the record editors (imgPic): shows the picture stretched
+// to 133 × 165 pixels; its Tag property holds the path of the picture file,
+// empty when there is none.
+class PhotoFrame : public QLabel {
+    Q_OBJECT
+public:
+    explicit PhotoFrame(QWidget* parent = nullptr);
+
+    QString path() const;
+    QImage picture() const { return m_picture; }
+    bool hasPicture() const { return !m_picture.isNull(); }
+
+    // Shows the picture of the file and keeps its path. When the file cannot
+    // be read, the frame is left as it was and false is answered.
+    bool loadFile(const QString& path);
+    // A picture already in memory (a photograph just taken) and its file.
+    void setPicture(const QImage& picture, const QString& path);
+    // No picture, empty path.
+    void clearPhoto();
+
+private:
+    QImage m_picture;
+};
