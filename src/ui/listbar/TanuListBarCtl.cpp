@@ -589,7 +589,9 @@ void TanuListBarCtl::mouseDoubleClickEvent(QMouseEvent* e) {
         if (!alive) return;
         const int p = core.barPosition(item.barId());
         const int i = p < 0 ? -1 : core.bars[p].itemPosition(item.id());
-        if (i >= 0) core.bars[p].items[i].selected = false;
+        if (i >= 0) core.bars[p].items[i].selected = core.bars[p].items[i].pressed = false;
+        // The release that follows clicks no item: a double-click is one click.
+        m_pressedItemBar = m_pressedItem = 0;
         showNow();
     } else {
         mousePressEvent(e);
