@@ -1,0 +1,51 @@
+#pragma once
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+// The recorded report: page texts 0 to 2000 (text 0 holds the page settings,
+// 1 to N the pages) and the picture store (slot 0 always empty). A page text
+// is a run of commands, each "\t\t" + word + ("\t" + field)...
+struct ReportDocument {
+    static constexpr int MaxPage = 2000;
+
+    QVector<QString> pages = QVector<QString>(MaxPage + 1);
+    int pageCount = 0;
+    // Index 0 is the empty slot; pictures are numbered from 1. Each entry holds
+    // the bytes of a BMP file followed by one 0 byte.
+    QList<QByteArray> pictures = QList<QByteArray>{QByteArray()};
+
+    void clear();
+    int pictureCount() const { return int(pictures.size()) - 1; }
+    // The number of the stored picture with these bytes, storing it when new.
+    int storePicture(const QByteArray& bytes);
+};
+
+// One recorded command split into its word (lower case) and fields.
+struct ReportCommand {
+    QString word;
+    QStringList fields;
+    QString field(int i) const { return i < fields.size() ? fields.at(i) : QString(); }
+    double number(int i) const;
+};
+
+namespace ReportCommands {
+// The stored (short) word for a long command word, compared without case.
+QString storedWord(const QString& word);
+// How many fields follow the stored word.
+int fieldCount(const QString& storedWord);
+// "\t\t" + word + "\t" + field..., empty fields stored as " ".
+QString encode(const QString& word, const QStringList& args);
+// The commands of a page text, stopping at the first empty command.
+QList<ReportCommand> parse(const QString& pageText);
+
+// Shortest decimal text of a single-precision value: 850, 0.2, 12.5.
+QString number(double value);
+// A font size with at most four decimals: 10.5.
+QString fontSize(double value);
+inline QString flag(bool b) {
+    return b ? QStringLiteral("1") : QStringLiteral("0");
+}
+} // namespace ReportCommands

@@ -1,0 +1,336 @@
+// Drawing primitives, pictures and the replay of a recorded page.
+#include "ReportEngine.h"
+
+#include "data/AppPaths.h"
+#include "ui/Messages.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPaintEngine>
+#include <QPainter>
+#include <cmath>
+
+namespace {
+QColor toColor(int c) {
+    return QColor(c & 0xff, (c >> 8) & 0xff, (c >> 16) & 0xff);
+}
+
+// The drawing mode as Qt can paint it. Modes 2 to 12 and 14, 15 are the
+// binary raster operations, which only the raster engine (preview images)
+// knows; PDF and printers draw those as copy pen.
+struct ModeEffect {
+    bool skip = false;
+    std::optional<QColor> color;
+    QPainter::CompositionMode composition = QPainter::CompositionMode_SourceOver;
+};
+
+ModeEffect modeEffect(int mode, bool rasterOps) {
+    ModeEffect e;
+    using CM = QPainter::CompositionMode;
+    switch (mode) {
+    case 1:
+        e.color = Qt::black;
+        return e;
+    case 11:
+        e.skip = true;
+        return e;
+    case 16:
+        e.color = Qt::white;
+        return e;
+    default:
+        break;
+    }
+    if (!rasterOps) return e;
+    static const CM ops[17] = {
+        CM::CompositionMode_SourceOver,          // 0 (unused)
+        CM::CompositionMode_SourceOver,          // 1 black
+        CM::RasterOp_NotSourceAndNotDestination, // 2 not merge pen
+        CM::RasterOp_NotSourceAndDestination,    // 3 mask not pen
+        CM::RasterOp_NotSource,                  // 4 not copy pen
+        CM::RasterOp_SourceAndNotDestination,    // 5 mask pen not
+        CM::RasterOp_NotDestination,             // 6 invert
+        CM::RasterOp_SourceXorDestination,       // 7 xor pen
+        CM::RasterOp_NotSourceOrNotDestination,  // 8 not mask pen
+        CM::RasterOp_SourceAndDestination,       // 9 mask pen
+        CM::RasterOp_NotSourceXorDestination,    // 10 not xor pen
+        CM::CompositionMode_SourceOver,          // 11 no operation
+        CM::RasterOp_NotSourceOrDestination,     // 12 merge not pen
+        CM::CompositionMode_SourceOver,          // 13 copy pen
+        CM::RasterOp_SourceOrNotDestination,     // 14 merge pen not
+        CM::RasterOp_SourceOrDestination,        // 15 merge pen
+        CM::CompositionMode_SourceOver,          // 16 white
+    };
+    if (mode >= 2 && mode <= 15) e.composition = ops[mode];
+    return e;
+}
+} // namespace
+
+bool ReportEngine::surfaceDrawing() const {
+    return m_surface && m_surface->painter && !m_surface->abandoned;
+}
+
+// Sets pen (and brush when filling) for a figure; false when mode 11 draws nothing.
+void ReportEngine::prepareSurfacePen(const QColor& requested, bool fill) {
+    QPainter& p = *m_surface->painter;
+    const bool rasterOps = p.paintEngine() && p.paintEngine()->hasFeature(QPaintEngine::RasterOpModes);
+    const ModeEffect e = modeEffect(m_drawMode, rasterOps);
+    const QColor color = e.color.value_or(requested);
+    double width = m_drawWidth;
+    if (m_surface->kind == ReplaySurface::Printer)
+        width = m_printLineTimes == 0 ? 1 : m_drawWidth * m_printLineTimes;
+    width = std::max(1.0, width);
+    QPen pen(color);
+    pen.setCosmetic(true);
+    pen.setWidthF(width);
+    // Lines wider than one pixel are always solid.
+    if (width <= 1) {
+        switch (m_drawStyle) {
+        case 1:
+            pen.setStyle(Qt::DashLine);
+            break;
+        case 2:
+            pen.setStyle(Qt::DotLine);
+            break;
+        case 3:
+            pen.setStyle(Qt::DashDotLine);
+            break;
+        case 4:
+            pen.setStyle(Qt::DashDotDotLine);
+            break;
+        case 5:
+            pen.setStyle(Qt::NoPen);
+            break;
+        default:
+            break;
+        }
+    }
+    pen.setCapStyle(Qt::FlatCap);
+    p.setPen(e.skip ? QPen(Qt::NoPen) : pen);
+    p.setBrush(fill && !e.skip ? QBrush(color) : QBrush(Qt::NoBrush));
+    p.setCompositionMode(e.composition);
+}
+
+void ReportEngine::LineOut(double left, double top, double Right, double Bottom) {
+    using ReportCommands::number;
+    recordFigureState(true);
+    MyWrite(QStringLiteral("l"), number(left), number(top), number(Right), number(Bottom));
+    if (!surfaceDrawing()) return;
+    prepareSurfacePen(toColor(m_foreColor), false);
+    m_surface->painter->drawLine(QPointF(m_leftMargin + left, m_topMargin + top),
+                                 QPointF(m_leftMargin + Right, m_topMargin + Bottom));
+}
+
+void ReportEngine::BoxOut(double left, double top, double Right, double Bottom, int Color) {
+    using ReportCommands::number;
+    recordFigureState(true);
+    MyWrite(QStringLiteral("e"), number(left), number(top), number(Right), number(Bottom), number(Color));
+    if (!surfaceDrawing()) return;
+    prepareSurfacePen(toColor(Color), false);
+    m_surface->painter->drawRect(QRectF(QPointF(m_leftMargin + left, m_topMargin + top),
+                                        QPointF(m_leftMargin + Right, m_topMargin + Bottom)));
+}
+
+void ReportEngine::FilledBoxOut(double left, double top, double Right, double Bottom, int Color) {
+    using ReportCommands::number;
+    recordFigureState(true);
+    MyWrite(QStringLiteral("filledboxout"), number(left), number(top), number(Right), number(Bottom),
+            number(Color));
+    if (!surfaceDrawing()) return;
+    prepareSurfacePen(toColor(Color), true);
+    m_surface->painter->drawRect(QRectF(QPointF(m_leftMargin + left, m_topMargin + top),
+                                        QPointF(m_leftMargin + Right, m_topMargin + Bottom)));
+}
+
+void ReportEngine::CircleOut(double X, double Y, double bradius, int mycolor, double startx, double endx,
+                             double aspect) {
+    using ReportCommands::number;
+    recordFigureState(true);
+    MyWrite(QStringLiteral("circleout"), number(X), number(Y), number(bradius), number(mycolor),
+            number(startx), number(endx), number(aspect));
+    if (!surfaceDrawing()) return;
+    prepareSurfacePen(toColor(mycolor), false);
+    const QPointF c(m_leftMargin + X, m_topMargin + Y);
+    QPainter& p = *m_surface->painter;
+    if (startx != 0 || endx != 0) {
+        const double start = std::fabs(startx);
+        const double end = std::min(std::fabs(endx), 360.0);
+        double span = end - start;
+        if (span < 0) span += 360;
+        double rx = bradius, ry = bradius;
+        if (aspect > 0 && aspect < 1)
+            ry = bradius * aspect;
+        else if (aspect > 1)
+            rx = bradius / aspect;
+        p.drawArc(QRectF(c.x() - rx, c.y() - ry, 2 * rx, 2 * ry), int(std::lround(start * 16)),
+                  int(std::lround(span * 16)));
+    } else {
+        p.drawEllipse(c, bradius, bradius);
+    }
+}
+
+void ReportEngine::DotOut(double X, double Y, int Color) {
+    using ReportCommands::number;
+    recordFigureState(false);
+    MyWrite(QStringLiteral("dotout"), number(X), number(Y), number(Color));
+    if (!surfaceDrawing()) return;
+    prepareSurfacePen(toColor(Color), false);
+    m_surface->painter->drawPoint(QPointF(m_leftMargin + X, m_topMargin + Y));
+}
+
+QSizeF ReportEngine::naturalSize(const QImage& image) {
+    const double dpmX = image.dotsPerMeterX() > 0 ? image.dotsPerMeterX() : 96 / 0.0254;
+    const double dpmY = image.dotsPerMeterY() > 0 ? image.dotsPerMeterY() : 96 / 0.0254;
+    // Pixels to hundredths of a millimetre, then to twips.
+    const double wHmm = std::round(image.width() / dpmX * 100000.0);
+    const double hHmm = std::round(image.height() / dpmY * 100000.0);
+    return QSizeF(wHmm * 1440.0 / 2540.0, hHmm * 1440.0 / 2540.0);
+}
+
+void ReportEngine::recordPicture(const QImage& image, double x, double y, double w, double h) {
+    if (image.isNull()) return;
+    const QSizeF natural = naturalSize(image);
+    if (w == 0) w = natural.width();
+    if (h == 0) h = natural.height();
+    if (!m_recording || m_fromFile) return;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "BMP")) return;
+    bytes.append('\0');
+    const int n = m_doc.storePicture(bytes);
+    using ReportCommands::number;
+    MyWrite(QStringLiteral("p"), number(n), number(x), number(y), number(w), number(h));
+}
+
+void ReportEngine::PictureNameOut(const QString& picturename, double X, double Y, double width1,
+                                  double height1, bool center) {
+    Q_UNUSED(center);
+    QString path = picturename;
+    if (!QFileInfo::exists(path)) {
+        path = AppPaths::file(QFileInfo(picturename).fileName());
+        if (picturename.trimmed().isEmpty() || !QFileInfo::exists(path)) {
+            info(QStringLiteral("图片文件 ") + picturename + QStringLiteral(" 不存在"));
+            return;
+        }
+    }
+    const QImage img(path);
+    if (img.isNull()) return;
+    recordPicture(img, X, Y, width1, height1);
+}
+
+// ---- Replay --------------------------------------------------------------------
+
+void ReportEngine::replayPage(int page, ReplaySurface* surface) {
+    m_recording = false;
+    const SavedSettings saved = saveSettings();
+    const float sx = m_x, sy = m_y;
+    ReplaySurface* previous = m_surface;
+    m_surface = surface;
+    if (surface && surface->painter) {
+        surface->painter->save();
+        surface->painter->setTransform(QTransform::fromScale(surface->pixelsPerTwip, surface->pixelsPerTwip));
+    }
+    m_x = m_y = 0;
+    const QList<ReportCommand> commands = ReportCommands::parse(pageText(page));
+    for (const ReportCommand& c : commands) {
+        if (surface && surface->abandoned) break;
+        const QString& w = c.word;
+        auto n = [&c](int i) { return c.number(i); };
+        auto b = [&c](int i) { return c.field(i).trimmed() == QLatin1String("1"); };
+        if (w == u"papersize")
+            setPaperSize(int(n(0)));
+        else if (w == u"orientation")
+            setOrientation(int(n(0)));
+        else if (w == u"leftmargin")
+            setLeftMargin(n(0));
+        else if (w == u"topmargin")
+            setTopMargin(n(0));
+        else if (w == u"bottommargin")
+            setBottomMargin(n(0));
+        else if (w == u"rightmargin")
+            setRightMargin(n(0));
+        else if (w == u"x" || w == u"currentx")
+            m_x = float(n(0));
+        else if (w == u"y" || w == u"currenty")
+            m_y = float(n(0));
+        else if (w == u"f" || w == u"fontname")
+            setFontName(c.field(0).trimmed());
+        else if (w == u"s" || w == u"fontsize")
+            setFontSize(n(0));
+        else if (w == u"b" || w == u"fontbold")
+            setFontBold(b(0));
+        else if (w == u"u" || w == u"fontundline")
+            setFontUnderline(b(0));
+        else if (w == u"a" || w == u"fontitalic")
+            setFontitalic(b(0));
+        else if (w == u"c" || w == u"forecolor")
+            m_foreColor = int(n(0));
+        else if (w == u"d" || w == u"drawstyle")
+            m_drawStyle = int(n(0));
+        else if (w == u"m" || w == u"drawmode")
+            m_drawMode = int(n(0));
+        else if (w == u"w" || w == u"drawwidth")
+            setDrawWidth(n(0));
+        else if (w == u"t" || w == u"linetextout")
+            writePiece(c.field(0));
+        else if (w == u"l" || w == u"lineout")
+            LineOut(n(0), n(1), n(2), n(3));
+        else if (w == u"e" || w == u"boxout")
+            BoxOut(n(0), n(1), n(2), n(3), int(n(4)));
+        else if (w == u"filledboxout")
+            FilledBoxOut(n(0), n(1), n(2), n(3), int(n(4)));
+        else if (w == u"circleout")
+            CircleOut(n(0), n(1), n(2), int(n(3)), n(4), n(5), c.field(6).trimmed().isEmpty() ? 1 : n(6));
+        else if (w == u"dotout")
+            DotOut(n(0), n(1), int(n(2)));
+        else if ((w == u"p" || w == u"mypictureout") && surfaceDrawing()) {
+            const int k = int(n(0));
+            QImage img;
+            QString why;
+            if (k >= 1 && k < m_doc.pictures.size()) {
+                QByteArray bytes = m_doc.pictures.at(k);
+                if (bytes.endsWith('\0')) bytes.chop(1);
+                QBuffer buf(&bytes);
+                buf.open(QIODevice::ReadOnly);
+                QImageReader reader(&buf, "BMP");
+                img = reader.read();
+                if (img.isNull()) why = reader.errorString();
+            } else {
+                why = QStringLiteral("图片 %1 不存在").arg(k);
+            }
+            if (img.isNull()) {
+                info(QStringLiteral("输出图片失败") + why);
+                continue;
+            }
+            const QSizeF natural = naturalSize(img);
+            const double pw = n(3) == 0 ? natural.width() : n(3);
+            const double ph = n(4) == 0 ? natural.height() : n(4);
+            QPainter& p = *m_surface->painter;
+            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            p.drawImage(QRectF(m_leftMargin + n(1), m_topMargin + n(2), pw, ph), img);
+        }
+    }
+    if (surface && surface->painter) surface->painter->restore();
+    m_surface = previous;
+    restoreSettings(saved);
+    m_x = sx;
+    m_y = sy;
+}
+
+QImage ReportEngine::renderPage(int page, int zoomPercent) {
+    const double z = (zoomPercent <= 0 ? 100 : zoomPercent) / 100.0;
+    const QSize size(std::max(1, int(std::lround(m_scaleWidth * z / 15.0))),
+                     std::max(1, int(std::lround(m_scaleHeight * z / 15.0))));
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    ReplaySurface s;
+    s.painter = &p;
+    s.kind = ReplaySurface::Preview;
+    s.pixelsPerTwip = z / 15.0;
+    s.zoom = z;
+    replayPage(page, &s);
+    return image;
+}
