@@ -1,0 +1,233 @@
+#include "Export.h"
+#include "ui/Messages.h"
+#include "ui/WindowRegistry.h"
+
+#include <QAbstractItemView>
+#include <QDate>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <QUrl>
+#include <xlsxwriter.h>
+
+#include <algorithm>
+
+namespace Export {
+
+namespace {
+
+Opener& opener() {
+    static Opener o = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+    return o;
+}
+
+bool columnHidden(const QAbstractItemView* view, int column) {
+    if (const auto* t = qobject_cast<const QTreeView*>(view))
+        return t->isColumnHidden(column) || t->header()->sectionSize(column) == 0;
+    if (const auto* t = qobject_cast<const QTableView*>(view))
+        return t->isColumnHidden(column) || t->horizontalHeader()->sectionSize(column) == 0;
+    return false;
+}
+
+bool isNumber(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Width in spreadsheet characters: a Chinese character takes two.
+double textWidth(const QString& text) {
+    double w = 0;
+    for (const QChar c : text)
+        w += c.unicode() >= 0x2E80 ? 2.0 : 1.0;
+    return w;
+}
+
+QString cellText(const QVariant& v) {
+    if (v.typeId() == QMetaType::Double) return QString::number(v.toDouble(), 'g', 15);
+    return v.toString();
+}
+
+} // namespace
+
+Table fromView(const QAbstractItemView* view, const QString& title) {
+    Table t;
+    t.title = title;
+    const QAbstractItemModel* m = view ? view->model() : nullptr;
+    if (!m) return t;
+    QList<int> columns;
+    for (int c = 0; c < m->columnCount(); ++c) {
+        if (columnHidden(view, c)) continue;
+        columns << c;
+        t.headers << m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    }
+    const int rows = m->rowCount();
+    t.rows.reserve(rows);
+    for (int r = 0; r < rows; ++r) {
+        QVariantList row;
+        row.reserve(columns.size());
+        for (const int c : columns) {
+            const QModelIndex i = m->index(r, c);
+            const QVariant value = m->data(i, Qt::EditRole);
+            if (isNumber(value))
+                row << value;
+            else
+                row << m->data(i, Qt::DisplayRole).toString();
+        }
+        t.rows << row;
+    }
+    return t;
+}
+
+QString defaultFileName(const QString& title, const QDate& day) {
+    QString name = title.trimmed();
+    static const QString forbidden = QStringLiteral("\\/:*?\"<>|");
+    for (QChar& c : name)
+        if (forbidden.contains(c)) c = QLatin1Char('_');
+    if (name.isEmpty()) name = QStringLiteral("导出");
+    return name + QLatin1Char('_') + day.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".xlsx");
+}
+
+namespace {
+
+QString lxwText(lxw_error e) {
+    return QString::fromUtf8(lxw_strerror(e));
+}
+
+// Writes the workbook to a file of its own; empty text on success.
+QString writeWorkbook(const Table& table, const QString& file) {
+    const QByteArray fileName = QFile::encodeName(file);
+    lxw_workbook* wb = workbook_new(fileName.constData());
+    if (!wb) return QStringLiteral("无法创建工作簿");
+    lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
+
+    lxw_format* titleFormat = workbook_add_format(wb);
+    format_set_bold(titleFormat);
+    format_set_font_size(titleFormat, 14);
+    format_set_align(titleFormat, LXW_ALIGN_CENTER);
+    format_set_align(titleFormat, LXW_ALIGN_VERTICAL_CENTER);
+    lxw_format* headFormat = workbook_add_format(wb);
+    format_set_bold(headFormat);
+    format_set_border(headFormat, LXW_BORDER_THIN);
+    format_set_align(headFormat, LXW_ALIGN_CENTER);
+    format_set_bg_color(headFormat, 0xDDEBF7);
+    lxw_format* cellFormat = workbook_add_format(wb);
+    format_set_border(cellFormat, LXW_BORDER_THIN);
+
+    lxw_error err = LXW_NO_ERROR;
+    auto keep = [&err](lxw_error e) {
+        if (err == LXW_NO_ERROR && e != LXW_NO_ERROR) err = e;
+    };
+
+    const int columns = std::max<int>(1, int(table.headers.size()));
+    const QByteArray title = table.title.toUtf8();
+    if (columns > 1)
+        keep(worksheet_merge_range(ws, 0, 0, 0, lxw_col_t(columns - 1), title.constData(), titleFormat));
+    else
+        keep(worksheet_write_string(ws, 0, 0, title.constData(), titleFormat));
+    worksheet_set_row(ws, 0, 24, nullptr);
+
+    QVector<double> widths(columns, 6.0);
+    for (int c = 0; c < table.headers.size(); ++c) {
+        keep(worksheet_write_string(ws, 1, lxw_col_t(c), table.headers[c].toUtf8().constData(), headFormat));
+        widths[c] = std::max(widths[c], textWidth(table.headers[c]));
+    }
+    for (int r = 0; r < table.rows.size(); ++r) {
+        const QVariantList& row = table.rows[r];
+        const lxw_row_t at = lxw_row_t(r + 2);
+        for (int c = 0; c < row.size() && c < columns; ++c) {
+            const QVariant& v = row[c];
+            if (isNumber(v)) {
+                keep(worksheet_write_number(ws, at, lxw_col_t(c), v.toDouble(), cellFormat));
+                widths[c] = std::max(widths[c], textWidth(cellText(v)));
+            } else {
+                const QString s = v.toString();
+                if (s.isEmpty())
+                    keep(worksheet_write_blank(ws, at, lxw_col_t(c), cellFormat));
+                else
+                    keep(worksheet_write_string(ws, at, lxw_col_t(c), s.toUtf8().constData(), cellFormat));
+                widths[c] = std::max(widths[c], textWidth(s.section(QLatin1Char('\n'), 0, 0)));
+            }
+        }
+    }
+    for (int c = 0; c < columns; ++c)
+        keep(worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), std::min(widths[c] + 2.0, 60.0), nullptr));
+    worksheet_freeze_panes(ws, 2, 0);
+
+    const lxw_error closed = workbook_close(wb);
+    if (err != LXW_NO_ERROR) return lxwText(err);
+    if (closed != LXW_NO_ERROR) return lxwText(closed);
+    return {};
+}
+
+} // namespace
+
+QString write(const Table& table, const QString& path) {
+    // The workbook is made in a private folder and then copied over the
+    // target in one step, so that a failure leaves nothing half-written.
+    QTemporaryDir scratch;
+    if (!scratch.isValid()) return scratch.errorString();
+    const QString temp = scratch.filePath(QStringLiteral("export.xlsx"));
+    const QString problem = writeWorkbook(table, temp);
+    if (!problem.isEmpty()) return problem;
+
+    QFile in(temp);
+    if (!in.open(QIODevice::ReadOnly)) return in.errorString();
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly)) return out.errorString();
+    if (out.write(in.readAll()) < 0) {
+        const QString e = out.errorString();
+        out.cancelWriting();
+        return e;
+    }
+    if (!out.commit()) return out.errorString();
+    return {};
+}
+
+void setOpener(Opener o) {
+    opener() =
+        o ? std::move(o) : [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+}
+
+bool run(QWidget* parent, const QString& title, const QAbstractItemView* view) {
+    if (!gateAllows(parent, QStringLiteral("导出"))) return false;
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString path = Msg::saveFile(parent, QStringLiteral("导出到 Excel"),
+                                 QDir(dir).filePath(defaultFileName(title, QDate::currentDate())),
+                                 QStringLiteral("Excel 工作簿 (*.xlsx)"));
+    if (path.isEmpty()) return false;
+    if (!path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)) path += QStringLiteral(".xlsx");
+    const QString problem = write(fromView(view, title), path);
+    if (!problem.isEmpty()) {
+        Msg::error(parent,
+                   QStringLiteral("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(path), problem));
+        return false;
+    }
+    opener()(path);
+    return true;
+}
+
+} // namespace Export
+
+void OutExcel(const QString& 标题, QAbstractItemView* list, const db::Statement&) {
+    Export::run(list ? list->window() : nullptr, 标题, list);
+}
+
+void OutExcelView(const QString& 标题, QAbstractItemView* list) {
+    Export::run(list ? list->window() : nullptr, 标题, list);
+}

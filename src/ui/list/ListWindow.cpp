@@ -1,0 +1,333 @@
+#include "ListWindow.h"
+#include "FilterBar.h"
+#include "ListText.h"
+#include "ui/Icons.h"
+#include "ui/Messages.h"
+#include "ui/ReportLauncher.h"
+#include "ui/WindowRegistry.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QShowEvent>
+#include <QToolBar>
+#include <QTreeView>
+#include <QVBoxLayout>
+#include <algorithm>
+
+ListButton ListButton::separator() {
+    return {};
+}
+
+namespace {
+ListButton make(ListButton::Kind kind, const QString& caption) {
+    ListButton b;
+    b.kind = kind;
+    b.caption = caption;
+    return b;
+}
+} // namespace
+
+ListButton ListButton::add(const QString& caption) {
+    return make(Kind::Add, caption);
+}
+ListButton ListButton::modify(const QString& caption) {
+    return make(Kind::Modify, caption);
+}
+ListButton ListButton::remove(const QString& caption) {
+    return make(Kind::Delete, caption);
+}
+ListButton ListButton::print(int reportNo, const QString& caption) {
+    ListButton b = make(Kind::Print, caption);
+    b.reportNo = reportNo;
+    return b;
+}
+ListButton ListButton::exportList(const QString& title, const QString& caption) {
+    ListButton b = make(Kind::Export, caption);
+    b.exportTitle = title;
+    return b;
+}
+ListButton ListButton::exit(const QString& caption) {
+    return make(Kind::Exit, caption);
+}
+ListButton ListButton::custom(const QString& caption, std::function<void(ListWindow&)> fn) {
+    ListButton b = make(Kind::Custom, caption);
+    b.run = std::move(fn);
+    return b;
+}
+
+ListWindow::ListWindow(const ListWindowConfig& config, QWidget* parent) : QDialog(parent), m_config(config) {
+    setObjectName(m_config.name);
+    setWindowTitle(m_config.caption);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    resize(m_config.size);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    m_toolBar = new QToolBar(this);
+    m_toolBar->setObjectName(QStringLiteral("tbBar"));
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_toolBar->setIconSize(QSize(24, 24));
+    m_toolBar->setMovable(false);
+    layout->addWidget(m_toolBar);
+
+    m_line = new QFrame(this);
+    m_line->setObjectName(QStringLiteral("Line1"));
+    m_line->setFrameShape(QFrame::HLine);
+    m_line->setFrameShadow(QFrame::Sunken);
+    layout->addWidget(m_line);
+
+    m_filterBar = new FilterBar(this);
+    layout->addWidget(m_filterBar);
+
+    m_model = new ListModel(this);
+    m_model->setKeyField(m_config.keyField);
+    m_model->setColumns(m_config.columns);
+
+    m_list = new QTreeView(this);
+    m_list->setObjectName(m_config.listName);
+    m_list->setRootIsDecorated(false);
+    m_list->setItemsExpandable(false);
+    m_list->setUniformRowHeights(true);
+    m_list->setAllColumnsShowFocus(true);
+    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setTextElideMode(Qt::ElideRight);
+    m_list->setModel(m_model);
+    m_list->header()->setStretchLastSection(false);
+    m_list->header()->setSectionsMovable(false);
+    applyColumns();
+    layout->addWidget(m_list, 1);
+
+    connect(m_list, &QTreeView::doubleClicked, this, [this] { onDoubleClick(); });
+    buildToolBar();
+}
+
+ListWindow::~ListWindow() = default;
+
+void ListWindow::applyColumns() {
+    for (int c = 0; c < m_config.columns.size(); ++c) {
+        const ListColumn& col = m_config.columns[c];
+        m_list->setColumnHidden(c, col.hidden);
+        if (!col.hidden) m_list->setColumnWidth(c, col.width);
+    }
+}
+
+void ListWindow::buildToolBar() {
+    for (int i = 0; i < m_config.buttons.size(); ++i) {
+        const ListButton& b = m_config.buttons[i];
+        QAction* a = nullptr;
+        if (b.kind == ListButton::Kind::Separator) {
+            a = m_toolBar->addSeparator();
+        } else {
+            a = m_toolBar->addAction(Icons::module(b.caption.trimmed()), b.caption);
+            const int index = i;
+            connect(a, &QAction::triggered, this, [this, index] { act(m_config.buttons[index]); });
+        }
+        a->setObjectName(b.objectName.isEmpty() ? QStringLiteral("tbBar_%1").arg(i + 1) : b.objectName);
+        m_positions.append(a);
+    }
+}
+
+QAction* ListWindow::button(int position) const {
+    if (position < 1 || position > m_positions.size()) return nullptr;
+    return m_positions[position - 1];
+}
+
+void ListWindow::press(int position) {
+    if (QAction* a = button(position); a && !a->isSeparator() && a->isEnabled()) a->trigger();
+}
+
+void ListWindow::act(const ListButton& b) {
+    if (!b.gatePermission.isEmpty() && !gateAllows(this, b.gatePermission)) return;
+    switch (b.kind) {
+    case ListButton::Kind::Separator:
+        break;
+    case ListButton::Kind::Add:
+        openAdd();
+        break;
+    case ListButton::Kind::Modify:
+        openModify();
+        break;
+    case ListButton::Kind::Delete:
+        deleteSelected();
+        break;
+    case ListButton::Kind::Print:
+        printReport(b.reportNo, b.statement.isEmpty() ? m_current : b.statement);
+        break;
+    case ListButton::Kind::Export:
+        exportList(b.exportTitle, b.statement.isEmpty() ? m_current : b.statement);
+        break;
+    case ListButton::Kind::Exit:
+        close();
+        break;
+    case ListButton::Kind::Custom:
+        if (b.run) b.run(*this);
+        break;
+    }
+}
+
+void ListWindow::load(const db::Statement& statement) {
+    m_current = statement;
+    db::Result r;
+    {
+        db::Connection c = db::Connection::open();
+        r = c.query(statement);
+    }
+    if (r.rowCount() == 0 && m_config.keepWhenEmpty) return;
+    m_model->setRows(std::move(r));
+    if (m_model->rowCount() > 0)
+        m_list->selectionModel()->setCurrentIndex(m_model->index(0, 0), QItemSelectionModel::NoUpdate);
+    emit filled();
+}
+
+bool ListWindow::fill(const db::Statement& statement) {
+    try {
+        load(statement);
+        return true;
+    } catch (const db::Error&) {
+        return false; // list fillers leave the list as it was
+    }
+}
+
+void ListWindow::fillOrThrow(const db::Statement& statement) {
+    load(statement);
+}
+
+bool ListWindow::refill() {
+    if (!m_config.query) return fill(m_current);
+    return fill(m_config.query(*this));
+}
+
+void ListWindow::refillOrThrow() {
+    load(m_config.query ? m_config.query(*this) : m_current);
+}
+
+void ListWindow::showEvent(QShowEvent* event) {
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        if (m_config.fillOnShow && m_config.query) refill();
+    }
+    QDialog::showEvent(event);
+}
+
+QWidget* ListWindow::owner() {
+    return this;
+}
+
+QList<int> ListWindow::selectedRows() const {
+    QList<int> rows;
+    const QModelIndexList sel = m_list->selectionModel()->selectedRows();
+    rows.reserve(sel.size());
+    for (const QModelIndex& i : sel)
+        rows << i.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+int ListWindow::activeRow() const {
+    if (m_model->rowCount() == 0) return -1;
+    const QModelIndex cur = m_list->selectionModel()->currentIndex();
+    if (cur.isValid() && m_list->selectionModel()->isRowSelected(cur.row(), QModelIndex())) return cur.row();
+    const QList<int> sel = selectedRows();
+    if (!sel.isEmpty()) return sel.first();
+    if (cur.isValid()) return cur.row();
+    return 0;
+}
+
+QString ListWindow::tagOf(int row) const {
+    if (row < 0) return {};
+    if (m_config.textKeys) return m_model->keyValue(row).toString().trimmed();
+    const auto n = ListText::keyNumber(m_model->itemKey(row));
+    return n ? QString::number(*n) : QString();
+}
+
+void ListWindow::openAdd() {
+    openEditor(m_config.addCaption, QString());
+}
+
+void ListWindow::openModify() {
+    if (m_model->rowCount() == 0) {
+        Msg::info(this, QStringLiteral("没有可用数据！"));
+        return;
+    }
+    openEditor(m_config.modifyCaption, tagOf(activeRow()));
+}
+
+void ListWindow::onDoubleClick() {
+    switch (m_config.doubleClick) {
+    case ListWindowConfig::DoubleClick::None:
+        return;
+    case ListWindowConfig::DoubleClick::ModifySilently:
+        if (m_model->rowCount() == 0) return;
+        openModify();
+        return;
+    case ListWindowConfig::DoubleClick::ModifyWithMessage:
+        openModify();
+        return;
+    }
+}
+
+void ListWindow::openEditor(const QString& caption, const QString& tag) {
+    QPointer<QWidget> w = Windows::create(m_config.editorName, owner());
+    if (!w) return;
+    if (!caption.isEmpty()) w->setWindowTitle(caption);
+    w->setProperty("Tag", tag);
+    if (auto* dlg = qobject_cast<QDialog*>(w.data())) {
+        dlg->setModal(true);
+        dlg->exec();
+        delete w.data();
+    } else {
+        w->setWindowFlag(Qt::Window, true);
+        w->setWindowModality(Qt::ApplicationModal);
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->show();
+    }
+}
+
+void ListWindow::deleteSelected() {
+    if (m_model->rowCount() == 0) {
+        Msg::info(this, QStringLiteral("没有可用于删除的数据！"));
+        return;
+    }
+    if (!Msg::question(this, m_config.deleteQuestion)) return;
+    try {
+        db::Connection c = db::Connection::open();
+        const QList<int> rows = selectedRows();
+        QList<qint64> numbers;
+        QStringList names;
+        // From the last item to the first, as the keys are collected.
+        for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
+            if (m_config.textKeys) {
+                names << m_model->keyValue(*it).toString();
+            } else if (const auto n = ListText::keyNumber(m_model->itemKey(*it))) {
+                numbers << *n;
+            }
+        }
+        m_list->selectionModel()->clearSelection();
+        m_model->removeRowList(rows);
+        if (numbers.isEmpty() && names.isEmpty()) return;
+        db::Statement st =
+            m_config.textKeys
+                ? db::Statement(m_config.deleteSql + QStringLiteral("SELECT value FROM json_each(?))"),
+                                {ListText::jsonArray(names)})
+                : db::Statement(m_config.deleteSql + ListText::joinKeys(numbers) + QLatin1Char(')'));
+        c.execute(st);
+        Msg::info(this, QStringLiteral("成功删除"));
+    } catch (const db::Error& e) {
+        Msg::error(this, e.message());
+    }
+}
+
+void ListWindow::printReport(int reportNo, const db::Statement& statement) {
+    Reports::open(owner(), reportNo, statement);
+}
+
+void ListWindow::exportList(const QString& title, const db::Statement& statement) {
+    if (m_config.exporter) m_config.exporter(title, m_list, statement);
+}
