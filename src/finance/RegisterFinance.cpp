@@ -1,4 +1,8 @@
+#include "FeeWindows.h"
 #include "ui/WindowRegistry.h"
 
 // The windows of this module, opened by name.
-void registerFinanceWindows() {}
+void registerFinanceWindows() {
+    Windows::add(QStringLiteral("frm幼儿收退费"), [](QWidget* p) { return new FeeListWindow(p); });
+    Windows::add(QStringLiteral("frm幼儿收退费设置"), [](QWidget* p) { return new FeeEntryWindow(p); });
+}
