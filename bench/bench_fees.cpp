@@ -120,6 +120,8 @@ long peakMiB() {
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // "--window-only": the list window alone, for its peak memory.
+    const bool windowOnly = app.arguments().contains(QStringLiteral("--window-only"));
     QTemporaryDir dir;
     QDir(dir.path()).mkpath(QStringLiteral("Data"));
     AppPaths::setAppDir(dir.path());
@@ -130,7 +132,8 @@ int main(int argc, char** argv) {
     QElapsedTimer made;
     made.start();
     makeRows();
-    std::printf("%d fee rows over %d days made in %.2f s\n", Rows, Days, made.nsecsElapsed() / 1e9);
+    std::printf("%d fee rows over %d days made in %.2f s (peak memory so far %ld MiB)\n", Rows, Days,
+                made.nsecsElapsed() / 1e9, peakMiB());
 
     const QDate today = QDate::currentDate();
     struct Case {
@@ -145,13 +148,13 @@ int main(int argc, char** argv) {
         const QDate first = c.first.isValid() ? c.first : today.addMonths(-1);
         const QDate last = c.last.isValid() ? c.last : today;
         const db::Statement st = Fees::listStatement(first, last, QString(), Fees::allClasses());
-        int rawRows = 0;
-        const double raw = rawQuery(st, &rawRows);
-        const double layer = layerQuery(st);
+        int rawRows = -1;
+        const double raw = windowOnly ? 0 : rawQuery(st, &rawRows);
+        const double layer = windowOnly ? 0 : layerQuery(st);
         const WindowTimes w = listWindow(c.first, c.last);
         std::printf("%-20s %8d %9.3f %10.3f %13.3f %13s%s\n", c.name, rawRows, raw, layer, w.open,
                     c.first.isValid() ? qPrintable(QString::number(w.query, 'f', 3)) : "-",
-                    w.rows == rawRows ? "" : "  (row counts differ!)");
+                    w.rows == rawRows || windowOnly ? "" : "  (row counts differ!)");
     }
     std::printf("peak memory %ld MiB\n", peakMiB());
     return 0;
