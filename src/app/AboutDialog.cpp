@@ -22,9 +22,10 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     lbTitle->setFont(f);
     auto* lbVersion = new QLabel(QStringLiteral("版本 ") + QStringLiteral(KG_VERSION), this);
     lbVersion->setObjectName(QStringLiteral("lblVersion"));
-    auto* lbDesc = new QLabel(QStringLiteral("幼儿园日常管理：幼儿与教职工档案、收退费、工资佣金、收支与借贷、"
-                                             "体检与日常工作、报表打印与数据维护。"),
-                              this);
+    auto* lbDesc =
+        new QLabel(QStringLiteral("幼儿园日常管理：幼儿与教职工档案、收退费、工资佣金、收支与借贷、"
+                                  "体检与日常工作、报表打印与数据维护。"),
+                   this);
     lbDesc->setWordWrap(true);
     auto* ok = new QPushButton(QStringLiteral("确定"), this);
     ok->setObjectName(QStringLiteral("cmdOK"));

@@ -43,7 +43,9 @@ QPixmap banner() {
 }
 } // namespace
 
-QString LoginDialog::factoryPassword() { return QStringLiteral(KG_FACTORY_PASSWORD); }
+QString LoginDialog::factoryPassword() {
+    return QStringLiteral(KG_FACTORY_PASSWORD);
+}
 
 QString LoginDialog::hintText() {
     return QStringLiteral("默认密码为 %1 ,请尽快修改以防盗用").arg(factoryPassword());
@@ -126,7 +128,8 @@ void LoginDialog::reload() {
     lbTiShi->setVisible(m_factoryInUse);
     layoutControls();
 
-    if (IniFile::toNumber(Settings::read(QStringLiteral("窗口设置"), QStringLiteral("不再进行更新提示"))) != 1)
+    if (IniFile::toNumber(Settings::read(QStringLiteral("窗口设置"), QStringLiteral("不再进行更新提示"))) !=
+        1)
         Updater::start(true);
 }
 
@@ -144,8 +147,9 @@ void LoginDialog::login() {
     bool found = false;
     try {
         auto c = db::Connection::open();
-        const auto r = c.query(db::Statement(QStringLiteral("SELECT * FROM [用户] WHERE [用户名]=? AND [密码]=?"),
-                                             {user, passwordDigest(txtPass->text())}));
+        const auto r =
+            c.query(db::Statement(QStringLiteral("SELECT * FROM [用户] WHERE [用户名]=? AND [密码]=?"),
+                                  {user, passwordDigest(txtPass->text())}));
         found = r.rowCount() > 0;
     } catch (const db::Error&) {
         found = false;

@@ -87,7 +87,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     loadSettings();
 }
 
-QLabel* MainWindow::statusPanel(int n) const { return (n >= 1 && n <= 3) ? m_panels[n - 1] : nullptr; }
+QLabel* MainWindow::statusPanel(int n) const {
+    return (n >= 1 && n <= 3) ? m_panels[n - 1] : nullptr;
+}
 
 void MainWindow::buildMenus() {
     struct Menu {
@@ -139,7 +141,8 @@ void MainWindow::buildMenus() {
             QAction* a = menu->addAction(caption);
             a->setObjectName(QStringLiteral("mnu") + caption);
             if (window.startsWith(QLatin1String("frm")))
-                connect(a, &QAction::triggered, this, [this, permission, window] { openEntry(permission, window); });
+                connect(a, &QAction::triggered, this,
+                        [this, permission, window] { openEntry(permission, window); });
             else
                 connect(a, &QAction::triggered, this, [this, window] { runOperation(window); });
         }
@@ -169,11 +172,13 @@ void MainWindow::buildToolBar() {
         connect(a, &QAction::triggered, this, slot);
     };
     add(QStringLiteral("每日提醒"), [this] { openReminders(true); });
-    add(QStringLiteral("收支日记帐"), [this] { openEntry(QStringLiteral("收支日记帐"), QStringLiteral("frm收支日记账")); });
+    add(QStringLiteral("收支日记帐"),
+        [this] { openEntry(QStringLiteral("收支日记帐"), QStringLiteral("frm收支日记账")); });
     tbBar->addSeparator();
     add(QStringLiteral("修改密码"), [this] { openEntry(QString(), QStringLiteral("frm更改密码")); });
     add(QStringLiteral("背景图片"), [this] { openEntry(QString(), QStringLiteral("frm背景图")); });
-    add(QStringLiteral("幼儿园设置"), [this] { openEntry(QStringLiteral("幼儿园设置"), QStringLiteral("frm幼儿园信息设置")); });
+    add(QStringLiteral("幼儿园设置"),
+        [this] { openEntry(QStringLiteral("幼儿园设置"), QStringLiteral("frm幼儿园信息设置")); });
     tbBar->addSeparator();
     add(QStringLiteral("重新登录"), [this] { switchOperator(); });
     add(QStringLiteral("帮助"), [this] { openHelp(); });
@@ -204,7 +209,9 @@ void MainWindow::setKindergartenName(const QString& name) {
     m_panels[0]->setText(QStringLiteral("本软件使用单位：") + name);
 }
 
-void MainWindow::setOperatorName(const QString& name) { m_panels[2]->setText(name); }
+void MainWindow::setOperatorName(const QString& name) {
+    m_panels[2]->setText(name);
+}
 
 void MainWindow::openEntry(const QString& permission, const QString& windowName) {
     if (!permission.isEmpty() && !gateAllows(this, permission)) return;
@@ -238,7 +245,9 @@ void MainWindow::openHelp() {
     QDesktopServices::openUrl(QUrl::fromLocalFile(AppPaths::file(QStringLiteral("help/index.html"))));
 }
 
-void MainWindow::startUpdater() { Updater::start(false); }
+void MainWindow::startUpdater() {
+    Updater::start(false);
+}
 
 void MainWindow::openAbout() {
     AboutDialog d(this);

@@ -3,6 +3,7 @@
 
 // The windows of the application shell, opened by name.
 void registerAppWindows() {
-    Windows::add(QStringLiteral("frm幼儿园信息设置"), [](QWidget* p) { return new KindergartenInfoDialog(p); });
+    Windows::add(QStringLiteral("frm幼儿园信息设置"),
+                 [](QWidget* p) { return new KindergartenInfoDialog(p); });
     Windows::add(QStringLiteral("frm背景图"), [](QWidget* p) { return new BackgroundDialog(p); });
 }

@@ -41,9 +41,12 @@ KindergartenInfoDialog::KindergartenInfoDialog(QWidget* parent) : QDialog(parent
         const char* name;
         const char* label;
         const char* key;
-    } fields[] = {{"txtName", "幼儿园名称：", "幼儿园名称"}, {"txtAdd", "联系地址：", "联系地址"},
-                  {"txtYuanZhang", "园长：", "园长"},         {"txtTel", "联系电话：", "联系电话"},
-                  {"txtQQ", "QQ：", "QQ"},                   {"txtEmail", "EMAIL：", "Email"}};
+    } fields[] = {{"txtName", "幼儿园名称：", "幼儿园名称"},
+                  {"txtAdd", "联系地址：", "联系地址"},
+                  {"txtYuanZhang", "园长：", "园长"},
+                  {"txtTel", "联系电话：", "联系电话"},
+                  {"txtQQ", "QQ：", "QQ"},
+                  {"txtEmail", "EMAIL：", "Email"}};
     for (const auto& f : fields) {
         auto* e = new QLineEdit(this);
         e->setObjectName(QString::fromUtf8(f.name));
@@ -104,9 +107,10 @@ BackgroundDialog::BackgroundDialog(QWidget* parent) : QDialog(parent) {
 }
 
 void BackgroundDialog::choose() {
-    m_chosen = Msg::openFile(this, QStringLiteral("请选择一张图片"), AppPaths::backgroundDir(),
-                             QStringLiteral("图形文件(*.JPG,*.GIF,*.BMP,*.JPEG) (*.jpg *.JPG *.gif *.GIF *.bmp "
-                                            "*.BMP *.jpeg *.JPEG)"));
+    m_chosen =
+        Msg::openFile(this, QStringLiteral("请选择一张图片"), AppPaths::backgroundDir(),
+                      QStringLiteral("图形文件(*.JPG,*.GIF,*.BMP,*.JPEG) (*.jpg *.JPG *.gif *.GIF *.bmp "
+                                     "*.BMP *.jpeg *.JPEG)"));
     if (m_chosen.isEmpty()) return;
     QPixmap pm;
     if (!QFileInfo(m_chosen).isFile() || !pm.load(m_chosen)) {

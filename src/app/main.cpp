@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
     // One running instance per installation: a second start ends at once, silently.
     const QByteArray key =
         QCryptographicHash::hash(AppPaths::appDir().toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
-    QLockFile lock(QDir::temp().filePath(QStringLiteral("kindergarten-%1.lock").arg(QString::fromLatin1(key))));
+    QLockFile lock(
+        QDir::temp().filePath(QStringLiteral("kindergarten-%1.lock").arg(QString::fromLatin1(key))));
     lock.setStaleLockTime(0);
     if (!lock.tryLock(0)) return 0;
 
@@ -32,7 +33,8 @@ int main(int argc, char** argv) {
         main = new MainWindow;
         main->setAttribute(Qt::WA_DeleteOnClose);
         // Without a window manager "maximised" means nothing: fill the screen.
-        if (QScreen* screen = QGuiApplication::primaryScreen()) main->setGeometry(screen->availableGeometry());
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            main->setGeometry(screen->availableGeometry());
         main->showMaximized();
     });
     login->show();

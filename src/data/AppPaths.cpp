@@ -15,12 +15,28 @@ QString AppPaths::appDir() {
     return QCoreApplication::applicationDirPath();
 }
 
-void AppPaths::setAppDir(const QString& dir) { overrideDir() = QDir(dir).absolutePath(); }
+void AppPaths::setAppDir(const QString& dir) {
+    overrideDir() = QDir(dir).absolutePath();
+}
 
-QString AppPaths::file(const QString& relative) { return QDir(appDir()).filePath(relative); }
-QString AppPaths::databaseFile() { return file(QStringLiteral("Data/Data.db")); }
-QString AppPaths::settingsFile() { return file(QStringLiteral("Setting.ini")); }
-QString AppPaths::photoDir() { return file(QStringLiteral("Photo")); }
-QString AppPaths::backgroundDir() { return file(QStringLiteral("Background")); }
-QString AppPaths::defaultBackground() { return file(QStringLiteral("Background/Background.jpg")); }
-QString AppPaths::tempHtml() { return file(QStringLiteral("Temp.htm")); }
+QString AppPaths::file(const QString& relative) {
+    return QDir(appDir()).filePath(relative);
+}
+QString AppPaths::databaseFile() {
+    return file(QStringLiteral("Data/Data.db"));
+}
+QString AppPaths::settingsFile() {
+    return file(QStringLiteral("Setting.ini"));
+}
+QString AppPaths::photoDir() {
+    return file(QStringLiteral("Photo"));
+}
+QString AppPaths::backgroundDir() {
+    return file(QStringLiteral("Background"));
+}
+QString AppPaths::defaultBackground() {
+    return file(QStringLiteral("Background/Background.jpg"));
+}
+QString AppPaths::tempHtml() {
+    return file(QStringLiteral("Temp.htm"));
+}

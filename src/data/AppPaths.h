@@ -9,11 +9,11 @@ public:
     static QString appDir();
     static void setAppDir(const QString& dir);
 
-    static QString databaseFile();   // Data/Data.db
-    static QString settingsFile();   // Setting.ini
-    static QString photoDir();       // Photo
-    static QString backgroundDir();  // Background
+    static QString databaseFile();  // Data/Data.db
+    static QString settingsFile();  // Setting.ini
+    static QString photoDir();      // Photo
+    static QString backgroundDir(); // Background
     static QString defaultBackground();
-    static QString tempHtml();       // Temp.htm
+    static QString tempHtml(); // Temp.htm
     static QString file(const QString& relative);
 };

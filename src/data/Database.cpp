@@ -12,7 +12,9 @@ QString errorText(sqlite3* db) {
     return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
 }
 
-[[noreturn]] void fail(sqlite3* db) { throw Error(errorText(db)); }
+[[noreturn]] void fail(sqlite3* db) {
+    throw Error(errorText(db));
+}
 
 QVariant columnValue(sqlite3_stmt* stmt, int col) {
     switch (sqlite3_column_type(stmt, col)) {
@@ -109,7 +111,9 @@ Connection Connection::open(const QString& path) {
     return Connection(db);
 }
 
-Connection::Connection(Connection&& other) noexcept : m_db(other.m_db) { other.m_db = nullptr; }
+Connection::Connection(Connection&& other) noexcept : m_db(other.m_db) {
+    other.m_db = nullptr;
+}
 
 Connection& Connection::operator=(Connection&& other) noexcept {
     if (this != &other) {
@@ -128,7 +132,9 @@ Connection::~Connection() {
     }
 }
 
-QString Connection::lastError() const { return errorText(m_db); }
+QString Connection::lastError() const {
+    return errorText(m_db);
+}
 
 sqlite3_stmt* Connection::prepare(const Statement& statement) {
     sqlite3_stmt* stmt = nullptr;
@@ -138,7 +144,8 @@ sqlite3_stmt* Connection::prepare(const Statement& statement) {
     const int expected = sqlite3_bind_parameter_count(stmt);
     if (expected != statement.values().size()) {
         sqlite3_finalize(stmt);
-        throw Error(QStringLiteral("%1 values for %2 parameters").arg(statement.values().size()).arg(expected));
+        throw Error(
+            QStringLiteral("%1 values for %2 parameters").arg(statement.values().size()).arg(expected));
     }
     for (int i = 0; i < statement.values().size(); ++i) {
         try {
@@ -156,12 +163,14 @@ Result Connection::query(const Statement& statement) {
     Result r;
     const int cols = sqlite3_column_count(g.s);
     r.m_columns.reserve(cols);
-    for (int c = 0; c < cols; ++c) r.m_columns << QString::fromUtf8(sqlite3_column_name(g.s, c));
+    for (int c = 0; c < cols; ++c)
+        r.m_columns << QString::fromUtf8(sqlite3_column_name(g.s, c));
     for (;;) {
         const int rc = sqlite3_step(g.s);
         if (rc == SQLITE_DONE) break;
         if (rc != SQLITE_ROW) fail(m_db);
-        for (int c = 0; c < cols; ++c) r.m_cells.append(columnValue(g.s, c));
+        for (int c = 0; c < cols; ++c)
+            r.m_cells.append(columnValue(g.s, c));
         ++r.m_rows;
     }
     return r;
@@ -176,14 +185,22 @@ int Connection::execute(const Statement& statement) {
     return sqlite3_changes(m_db);
 }
 
-void Connection::begin() { execute(Statement("BEGIN")); }
-void Connection::commit() { execute(Statement("COMMIT")); }
+void Connection::begin() {
+    execute(Statement("BEGIN"));
+}
+void Connection::commit() {
+    execute(Statement("COMMIT"));
+}
 void Connection::rollback() {
     if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
-qint64 Connection::lastInsertId() const { return sqlite3_last_insert_rowid(m_db); }
+qint64 Connection::lastInsertId() const {
+    return sqlite3_last_insert_rowid(m_db);
+}
 
-Transaction::Transaction(Connection& connection) : m_connection(connection) { m_connection.begin(); }
+Transaction::Transaction(Connection& connection) : m_connection(connection) {
+    m_connection.begin();
+}
 Transaction::~Transaction() {
     if (!m_done) m_connection.rollback();
 }
@@ -194,7 +211,8 @@ void Transaction::commit() {
 
 QString PreparedInsert::sqlFor(const QString& table, int columns) {
     QStringList marks;
-    for (int i = 0; i < columns; ++i) marks << QStringLiteral("?");
+    for (int i = 0; i < columns; ++i)
+        marks << QStringLiteral("?");
     return QStringLiteral("Insert Into [%1] Values(%2)").arg(table, marks.join(QLatin1Char(',')));
 }
 
@@ -205,7 +223,9 @@ PreparedInsert::PreparedInsert(Connection& connection, const QString& table, int
         fail(connection.m_db);
 }
 
-PreparedInsert::~PreparedInsert() { sqlite3_finalize(m_stmt); }
+PreparedInsert::~PreparedInsert() {
+    sqlite3_finalize(m_stmt);
+}
 
 void PreparedInsert::bind(int position, const QVariant& value) {
     bindValue(m_connection.m_db, m_stmt, position, value);

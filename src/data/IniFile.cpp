@@ -47,7 +47,9 @@ QString sectionOf(const QByteArray& raw) {
     return s;
 }
 
-bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool sameName(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 // Splits "key=value"; false for lines without '='.
 bool keyValue(const QByteArray& raw, QString* key, QByteArray* value) {
@@ -94,9 +96,11 @@ QString IniFile::read(const QString& path, const QString& section, const QString
         QByteArray v;
         if (!keyValue(l.raw, &k, &v) || !sameName(k, key)) continue;
         // A value in matching quotes is read without them.
-        if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = v.mid(1, v.size() - 2);
+        if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+            v = v.mid(1, v.size() - 2);
         v = cutToBytes(v, MaxValueBytes);
-        while (v.endsWith('\0')) v.chop(1);
+        while (v.endsWith('\0'))
+            v.chop(1);
         return fromGbk(v);
     }
     return {};
@@ -149,7 +153,8 @@ bool IniFile::write(const QString& path, const QString& section, const QString& 
     }
 
     QByteArray out;
-    for (const Line& l : lines) out += l.raw + l.ending;
+    for (const Line& l : lines)
+        out += l.raw + l.ending;
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) return false;
     f.write(out);
@@ -171,7 +176,9 @@ namespace Settings {
 QString read(const QString& section, const QString& key) {
     return IniFile::read(AppPaths::settingsFile(), section, key);
 }
-int readNumber(const QString& section, const QString& key) { return IniFile::toNumber(read(section, key)); }
+int readNumber(const QString& section, const QString& key) {
+    return IniFile::toNumber(read(section, key));
+}
 bool write(const QString& section, const QString& key, const QString& value) {
     return IniFile::write(AppPaths::settingsFile(), section, key, value);
 }

@@ -7,6 +7,7 @@ QString 随机名(int length) {
     QString s;
     s.reserve(length);
     auto* rng = QRandomGenerator::system();
-    for (int i = 0; i < length; ++i) s += QLatin1Char(alphabet[rng->bounded(36)]);
+    for (int i = 0; i < length; ++i)
+        s += QLatin1Char(alphabet[rng->bounded(36)]);
     return s;
 }

@@ -23,7 +23,9 @@ const QString& 民族列表() {
     return v;
 }
 
-QStringList 民族() { return 民族列表().split(QLatin1Char('|')); }
+QStringList 民族() {
+    return 民族列表().split(QLatin1Char('|'));
+}
 
 } // namespace Session
 
@@ -35,13 +37,27 @@ struct Entry {
     const char* category;
 };
 const Entry kEntries[] = {
-    {"幼儿园设置", "基本数据"},   {"班级设置", "基本数据"},     {"介绍人信息", "基本数据"},
-    {"幼儿档案资料", "基本数据"}, {"教职工档案资料", "基本数据"}, {"工资标准设置", "基本数据"},
-    {"收费标准设置", "基本数据"}, {"幼儿收退费", "日常操作"},   {"幼儿体检", "日常操作"},
-    {"支付工资", "日常操作"},     {"借贷登记", "日常操作"},     {"支付佣金", "日常操作"},
-    {"其他收支", "日常操作"},     {"日常工作", "日常操作"},     {"收支日记帐", "日常操作"},
-    {"操作权限", "系统维护"},     {"数据备份", "系统维护"},     {"数据恢复", "系统维护"},
-    {"数据压缩", "系统维护"},     {"初始化系统", "系统维护"},   {"导出", "通用"},
+    {"幼儿园设置", "基本数据"},
+    {"班级设置", "基本数据"},
+    {"介绍人信息", "基本数据"},
+    {"幼儿档案资料", "基本数据"},
+    {"教职工档案资料", "基本数据"},
+    {"工资标准设置", "基本数据"},
+    {"收费标准设置", "基本数据"},
+    {"幼儿收退费", "日常操作"},
+    {"幼儿体检", "日常操作"},
+    {"支付工资", "日常操作"},
+    {"借贷登记", "日常操作"},
+    {"支付佣金", "日常操作"},
+    {"其他收支", "日常操作"},
+    {"日常工作", "日常操作"},
+    {"收支日记帐", "日常操作"},
+    {"操作权限", "系统维护"},
+    {"数据备份", "系统维护"},
+    {"数据恢复", "系统维护"},
+    {"数据压缩", "系统维护"},
+    {"初始化系统", "系统维护"},
+    {"导出", "通用"},
     {"打印", "通用"},
 };
 } // namespace
@@ -49,7 +65,8 @@ const Entry kEntries[] = {
 const QStringList& names() {
     static const QStringList v = [] {
         QStringList l;
-        for (const Entry& e : kEntries) l << QString::fromUtf8(e.name);
+        for (const Entry& e : kEntries)
+            l << QString::fromUtf8(e.name);
         return l;
     }();
     return v;
@@ -61,16 +78,18 @@ QString category(const QString& permission) {
     return {};
 }
 
-bool isPermission(const QString& name) { return names().contains(name); }
+bool isPermission(const QString& name) {
+    return names().contains(name);
+}
 
 bool granted(const QString& permission) {
     // Only one of the 22 names ever becomes a column name in the statement.
     if (!isPermission(permission)) return false;
     try {
         auto c = db::Connection::open();
-        const auto r = c.query(db::Statement(
-            QStringLiteral("SELECT * FROM [用户] WHERE [用户名]=? AND [%1]=1").arg(permission),
-            {Session::当前用户()}));
+        const auto r = c.query(
+            db::Statement(QStringLiteral("SELECT * FROM [用户] WHERE [用户名]=? AND [%1]=1").arg(permission),
+                          {Session::当前用户()}));
         return r.rowCount() > 0;
     } catch (const db::Error&) {
         return false;

@@ -4,10 +4,10 @@
 
 // Values held for the whole run.
 namespace Session {
-QString& 当前用户();   // the signed-in operator, trimmed as listed
-QString& 本园名称();   // the kindergarten's name from the settings file
+QString& 当前用户();       // the signed-in operator, trimmed as listed
+QString& 本园名称();       // the kindergarten's name from the settings file
 const QString& 民族列表(); // the 57 ethnic-group entries joined by "|"
-QStringList 民族(); // the same entries, split
+QStringList 民族();        // the same entries, split
 } // namespace Session
 
 // The 22 permissions, each a flag column of table 用户, in the order the

@@ -14,7 +14,9 @@ QString quoted(const QString& text) {
     return QLatin1Char('\'') + t + QLatin1Char('\'');
 }
 
-QString dateText(const QDate& day) { return day.toString(QStringLiteral("yyyy-MM-dd")); }
+QString dateText(const QDate& day) {
+    return day.toString(QStringLiteral("yyyy-MM-dd"));
+}
 
 Statement dateRange(const QString& column, const QDate& first, const QDate& last) {
     return Statement(QStringLiteral("[%1] between ? AND ?").arg(column),

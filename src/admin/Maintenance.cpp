@@ -1,0 +1,57 @@
+#include "Maintenance.h"
+#include "data/Database.h"
+#include "ui/Messages.h"
+#include "ui/WindowRegistry.h"
+
+namespace Maintenance {
+
+namespace {
+bool warnYesNo(QWidget* parent, const QString& text) {
+    return Msg::box(parent, QMessageBox::Warning, QStringLiteral("警告"), text,
+                    QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+} // namespace
+
+void compactDatabase(QWidget* parent) {
+    if (!gateAllows(parent, QStringLiteral("数据压缩"))) return;
+    if (!warnYesNo(parent,
+                   QStringLiteral("压缩前请先进行备份，以防压缩造成数据库破坏！您现在要进行压缩数据库吗？")))
+        return;
+    try {
+        auto c = db::Connection::open();
+        c.execute(db::Statement("VACUUM"));
+    } catch (const db::Error& e) {
+        Msg::error(parent, e.message());
+        return;
+    }
+    Msg::info(parent, QStringLiteral("数据库压缩完成！"));
+}
+
+void initialiseSystem(QWidget* parent) {
+    if (!gateAllows(parent, QStringLiteral("初始化系统"))) return;
+    if (!warnYesNo(
+            parent,
+            QStringLiteral("初始化系统功能是用于清空整个数据库中除用户之外的所有数据，执行该操作将会永久清空"
+                           "数据！！！\n\n您确定需要初始化系统吗？")))
+        return;
+    if (!warnYesNo(parent, QStringLiteral(
+                               "请再次确认是否需要初始化系统？如果错误操作将引起不可避免的数据丢失！！！")))
+        return;
+    static const char* const tables[] = {
+        "班级",     "部门",     "工资标准", "教职工档案", "介绍人",   "借贷登记", "其他收支", "日常工作",
+        "收费标准", "收费项目", "幼儿档案", "幼儿收退费", "幼儿体检", "支付工资", "支付佣金", "收支项目"};
+    try {
+        auto c = db::Connection::open();
+        // All sixteen or none: a failure leaves every table as it was.
+        db::Transaction t(c);
+        for (const char* table : tables)
+            c.execute(db::Statement(QStringLiteral("DELETE FROM [%1]").arg(QString::fromUtf8(table))));
+        t.commit();
+    } catch (const db::Error& e) {
+        Msg::error(parent, e.message());
+        return;
+    }
+    Msg::info(parent, QStringLiteral("系统初始化完成！"));
+}
+
+} // namespace Maintenance

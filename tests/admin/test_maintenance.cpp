@@ -1,0 +1,203 @@
+#include "TestSupport.h"
+#include "admin/Backup.h"
+#include "admin/Maintenance.h"
+#include "data/AppPaths.h"
+#include "data/Database.h"
+#include "data/IniFile.h"
+#include "data/Session.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+class TestMaintenance : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestAppDir> m_dir;
+    std::unique_ptr<ScriptedMessages> m_msg;
+
+    static int rows(const QString& table) {
+        auto c = db::Connection::open();
+        return c.query(db::Statement(QStringLiteral("SELECT * FROM [%1]").arg(table))).rowCount();
+    }
+    static void addClass(const QString& name) {
+        auto c = db::Connection::open();
+        c.execute(db::Statement(QStringLiteral("INSERT INTO [班级]([班级名称]) VALUES(?)"), {name}));
+    }
+    static QByteArray bytes(const QString& path) {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }
+
+private Q_SLOTS:
+    void init() {
+        m_dir = std::make_unique<TestAppDir>();
+        m_msg = std::make_unique<ScriptedMessages>();
+        Session::当前用户() = QStringLiteral("超级管理员");
+    }
+    void cleanup() {
+        m_msg.reset();
+        m_dir.reset();
+    }
+
+    void backupNames_data() {
+        QTest::addColumn<QString>("dir");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("empty name") << "/b"
+                                    << ""
+                                    << "/b/2010年05月01日14时03分09秒.TanuBak";
+        QTest::newRow("blanks removed") << "/b"
+                                        << " a b c "
+                                        << "/b/abc.TanuBak";
+        QTest::newRow("trailing backslash") << "/b\\"
+                                            << "x"
+                                            << "/b/x.TanuBak";
+        QTest::newRow("trailing slash") << "/b/"
+                                        << "x"
+                                        << "/b/x.TanuBak";
+    }
+    void backupNames() {
+        QFETCH(QString, dir);
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        QCOMPARE(BackupFiles::fileName(dir, typed, QDateTime(QDate(2010, 5, 1), QTime(14, 3, 9))), expected);
+    }
+
+    void backupRecognitionSizeAndProgress() {
+        QVERIFY(BackupFiles::isBackup(QStringLiteral("x.TANUBAK")));
+        QVERIFY(BackupFiles::isBackup(QStringLiteral("x.tanubak.old")));
+        QVERIFY(!BackupFiles::isBackup(QStringLiteral("x.bak")));
+        QCOMPARE(BackupFiles::sizeText(1264128), QStringLiteral("1,234.5 KB"));
+        QCOMPARE(BackupFiles::progress(0, 3000), 100);
+        QCOMPARE(BackupFiles::progress(2999, 3000), 1);
+        QCOMPARE(BackupFiles::progress(1976, 3000), 35);
+    }
+
+    void backupThenRestore() {
+        QTemporaryDir backups;
+        addClass(QStringLiteral("大一班"));
+        BackupDialog b;
+        b.startBackup();
+        QVERIFY(m_msg->last().text.startsWith(QStringLiteral("检测到您未设置备份文件的保存目录")));
+        m_msg->answer(backups.path() + QStringLiteral("/gone"));
+        b.chooseDirectory();
+        b.startBackup();
+        QCOMPARE(m_msg->last().text, QStringLiteral("检测到您设置的备份文件的保存目录不存在，请重新设置！"));
+        m_msg->answer(backups.path());
+        b.chooseDirectory();
+        QCOMPARE(Settings::read(QStringLiteral("备份"), QStringLiteral("备份文件保存目录")), backups.path());
+        b.findChild<QLineEdit*>(QStringLiteral("txtFile"))->setText(QStringLiteral("第 一 次"));
+        b.startBackup();
+        QTRY_COMPARE(b.result(), int(QDialog::Accepted));
+        QCOMPARE(m_msg->last().text, QStringLiteral("成功创建备份文件"));
+        QCOMPARE(m_msg->last().title, QStringLiteral("恭喜"));
+        const QString file = backups.filePath(QStringLiteral("第一次.TanuBak"));
+        QCOMPARE(bytes(file), bytes(AppPaths::databaseFile()));
+
+        addClass(QStringLiteral("大二班"));
+        QFile(backups.filePath(QStringLiteral("notes.bak"))).open(QIODevice::WriteOnly);
+        RestoreDialog r;
+        QCOMPARE(r.list()->topLevelItemCount(), 1);
+        QCOMPARE(r.list()->topLevelItem(0)->text(1), QStringLiteral("第一次.TanuBak"));
+        m_msg->answer(QMessageBox::No);
+        r.restoreSelected();
+        QCOMPARE(rows(QStringLiteral("班级")), 2);
+        m_msg->answer(QMessageBox::Yes);
+        r.restoreSelected();
+        QTRY_COMPARE(r.result(), int(QDialog::Accepted));
+        QCOMPARE(m_msg->last().text, QStringLiteral("成功还原备份数据"));
+        QCOMPARE(rows(QStringLiteral("班级")), 1);
+    }
+
+    void failedRestoreKeepsTheDatabase() {
+        QTemporaryDir backups;
+        QFile f(backups.filePath(QStringLiteral("x.TanuBak")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        Settings::write(QStringLiteral("备份"), QStringLiteral("备份文件保存目录"), backups.path());
+        addClass(QStringLiteral("大一班"));
+        RestoreDialog r;
+        QFile::remove(backups.filePath(QStringLiteral("x.TanuBak"))); // gone before the copy
+        m_msg->answer(QMessageBox::Yes);
+        r.restoreSelected();
+        QTRY_COMPARE(m_msg->last().title, QStringLiteral("错误"));
+        QCOMPARE(rows(QStringLiteral("班级")), 1);
+        QVERIFY(r.isVisible() || r.result() != QDialog::Accepted);
+    }
+
+    void deleteBackups() {
+        QTemporaryDir backups;
+        for (const char* n : {"a.TanuBak", "b.tanubak"})
+            QFile(backups.filePath(QString::fromLatin1(n))).open(QIODevice::WriteOnly);
+        Settings::write(QStringLiteral("备份"), QStringLiteral("备份文件保存目录"), backups.path());
+        RestoreDialog r;
+        QCOMPARE(r.list()->topLevelItemCount(), 2);
+        r.list()->topLevelItem(0)->setSelected(true);
+        m_msg->answer(QMessageBox::Cancel);
+        r.deleteSelected();
+        QCOMPARE(m_msg->shown.size(), 1);
+        QCOMPARE(QDir(backups.path()).count(), 4u);
+        m_msg->answer(QMessageBox::Ok);
+        r.deleteSelected();
+        QCOMPARE(m_msg->last().text, QStringLiteral("删除备份文件成功！"));
+        QCOMPARE(r.list()->topLevelItemCount(), 1);
+    }
+
+    void compact() {
+        addClass(QStringLiteral("小班"));
+        m_msg->answer(QMessageBox::Yes);
+        Maintenance::compactDatabase(nullptr);
+        QCOMPARE(m_msg->last().text, QStringLiteral("数据库压缩完成！"));
+        QCOMPARE(rows(QStringLiteral("班级")), 1);
+    }
+
+    void initialise() {
+        addClass(QStringLiteral("小班"));
+        // No to the second question: nothing changes.
+        m_msg->answer(QMessageBox::Yes);
+        m_msg->answer(QMessageBox::No);
+        Maintenance::initialiseSystem(nullptr);
+        QCOMPARE(rows(QStringLiteral("班级")), 1);
+        QCOMPARE(
+            m_msg->shown[0].text,
+            QStringLiteral(
+                "初始化系统功能是用于清空整个数据库中除用户之外的所有数据，执行该操作将会永久清空数据！！！"
+                "\n\n您确定需要初始化系统吗？"));
+        m_msg->answer(QMessageBox::Yes);
+        m_msg->answer(QMessageBox::Yes);
+        Maintenance::initialiseSystem(nullptr);
+        QCOMPARE(m_msg->last().text, QStringLiteral("系统初始化完成！"));
+        QCOMPARE(rows(QStringLiteral("班级")), 0);
+        QCOMPARE(rows(QStringLiteral("用户")), 1);
+        QVERIFY(rows(QStringLiteral("列表菜单")) > 0);
+    }
+
+    void refusedBeforeAnyQuestion() {
+        auto c = db::Connection::open();
+        c.execute(db::Statement("UPDATE [用户] SET [数据压缩]=0, [初始化系统]=0"));
+        Maintenance::compactDatabase(nullptr);
+        Maintenance::initialiseSystem(nullptr);
+        QCOMPARE(m_msg->shown.size(), 2);
+        for (const auto& s : m_msg->shown)
+            QCOMPARE(s.text, QStringLiteral("您无权浏览或进行此项操作，请联系管理员！"));
+    }
+
+    void failedInitialisationChangesNothing() {
+        addClass(QStringLiteral("小班"));
+        auto c = db::Connection::open();
+        c.execute(db::Statement("DROP TABLE [收支项目]"));
+        m_msg->answer(QMessageBox::Yes);
+        m_msg->answer(QMessageBox::Yes);
+        Maintenance::initialiseSystem(nullptr);
+        QCOMPARE(m_msg->last().title, QStringLiteral("错误"));
+        QVERIFY(m_msg->last().text.contains(QStringLiteral("no such table")));
+        QCOMPARE(rows(QStringLiteral("班级")), 1);
+    }
+};
+
+QTEST_MAIN(TestMaintenance)
+#include "test_maintenance.moc"
