@@ -6,6 +6,8 @@ void registerRecordsWindows();
 void registerChildrenWindows();
 void registerStandardsWindows();
 void registerFinanceWindows();
+void registerPaymentsWindows();
+void registerStaffWindows();
 void registerDailyWindows();
 void registerReportWindows();
 
@@ -19,6 +21,8 @@ void registerAllWindows() {
     registerChildrenWindows();
     registerStandardsWindows();
     registerFinanceWindows();
+    registerPaymentsWindows();
+    registerStaffWindows();
     registerDailyWindows();
     registerReportWindows();
 }
