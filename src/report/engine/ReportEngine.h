@@ -243,6 +243,10 @@ public:
     void takeFromPrinter(const QPrinter& printer);
     // Prints pages pagefrom..pageto (0: first / last); showprint shows the print dialog.
     void StartPrint(int pagefrom = 0, int pageto = 0, bool showprint = false);
+    // Replays pages from..to onto the printer as it is set up; false when it cannot start.
+    bool printPages(QPrinter& printer, int from, int to);
+    // The whole document as a PDF file, painted by the same replay.
+    bool exportPdf(const QString& fileName);
     // Page set-up through the platform dialog; refused for a report read from a file.
     void PageSetup();
     // A document built by an owner asks to be built again; one from a file is read again.

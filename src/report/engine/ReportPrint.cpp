@@ -131,15 +131,18 @@ void ReportEngine::StartPrint(int pagefrom, int pageto, bool showprint) {
             return;
         }
     }
-    preparePrinter(p);
-    QPainter painter;
-    if (!painter.begin(&p)) {
+    if (!printPages(p, from, to))
         Msg::box(m_msgParent, QMessageBox::NoIcon, QStringLiteral("不能打印"),
                  QStringLiteral(
                      "您选择的打印机当前不可用\n请确定您选择的打印是否开机,或者与打印机相联的计算机已开机\n"
                      "如果是使用网络打印机,请确认网络是否正常"));
-        return;
-    }
+    p.setCopyCount(1);
+}
+
+bool ReportEngine::printPages(QPrinter& p, int from, int to) {
+    preparePrinter(p);
+    QPainter painter;
+    if (!painter.begin(&p)) return false;
     m_printing = true;
     // With the full page as the coordinate space, twips land at the same
     // places on the paper as on the preview.
@@ -155,5 +158,14 @@ void ReportEngine::StartPrint(int pagefrom, int pageto, bool showprint) {
     if (surface.abandoned) p.abort();
     if (painter.isActive()) painter.end();
     m_printing = false;
-    p.setCopyCount(1);
+    return true;
+}
+
+bool ReportEngine::exportPdf(const QString& fileName) {
+    if (m_doc.pageCount == 0) return false;
+    QPrinter pdf(QPrinter::HighResolution);
+    pdf.setOutputFormat(QPrinter::PdfFormat);
+    pdf.setOutputFileName(fileName);
+    pdf.setCreator(QStringLiteral("幼儿园管理系统"));
+    return printPages(pdf, 1, m_doc.pageCount);
 }

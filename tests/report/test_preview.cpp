@@ -1,0 +1,319 @@
+// The preview face: navigation, page box, zoom, printing, saving, PDF export.
+#include "TestSupport.h"
+#include "report/engine/PrintSet.h"
+#include "report/engine/ReportEngine.h"
+#include "report/preview/PrintPreview.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+void build(ReportEngine& e, int pages) {
+    e.NewDoc();
+    for (int i = 1; i <= pages; ++i) {
+        e.NewPage();
+        e.TextOut(QStringLiteral("Page") + QChar(u'A' + i - 1));
+    }
+    e.EndDoc();
+}
+int pdfPages(const QString& pdf) {
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {pdf});
+    p.waitForFinished(30000);
+    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n')))
+        if (line.startsWith(QLatin1String("Pages:"))) return line.mid(6).trimmed().toInt();
+    return -1;
+}
+QString pdfText(const QString& pdf) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+} // namespace
+
+class TestPreview : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+
+    static QList<bool> navigation(PrintPreview& v) {
+        QList<bool> out;
+        for (const char* name : {"btnFirst", "btnPrevious", "btnNext", "btnLast"})
+            out << v.findChild<QToolButton*>(QString::fromLatin1(name))->isEnabled();
+        // The strip follows the same rule.
+        int i = 0;
+        for (const char* name : {"cmdFirst", "cmdPrevious", "cmdNext", "cmdLast"})
+            if (v.findChild<QPushButton*>(QString::fromLatin1(name))->isEnabled() != out.at(i++))
+                out << false << true;
+        return out;
+    }
+
+private Q_SLOTS:
+    void cleanup() {
+        clsPrintSet::setPrintDialog({});
+        clsPrintSet::setPageSetupDialog({});
+    }
+
+    void navigationEnabling_data() {
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QList<bool>>("enabled");
+        QTest::newRow("single page") << 1 << 1 << QList<bool>{false, false, false, false};
+        QTest::newRow("first") << 5 << 1 << QList<bool>{false, false, true, true};
+        QTest::newRow("middle") << 5 << 3 << QList<bool>{true, true, true, true};
+        QTest::newRow("last") << 5 << 5 << QList<bool>{true, true, false, false};
+    }
+    void navigationEnabling() {
+        QFETCH(int, pages);
+        QFETCH(int, page);
+        QFETCH(QList<bool>, enabled);
+        PrintPreview v;
+        build(v.engine(), pages);
+        QCOMPARE(v.shownPage(), 1);
+        v.MyShowPage(page);
+        QCOMPARE(navigation(v), enabled);
+    }
+
+    void navigationButtons() {
+        PrintPreview v;
+        build(v.engine(), 4);
+        auto status = [&v] { return v.findChild<QLabel*>(QStringLiteral("StatusBar1"))->text(); };
+        QCOMPARE(status(), QStringLiteral("总共 4 页 当前显示的是第 1 页"));
+        v.findChild<QToolButton*>(QStringLiteral("btnNext"))->click();
+        QCOMPARE(v.shownPage(), 2);
+        QCOMPARE(status(), QStringLiteral("总共 4 页 当前显示的是第 2 页"));
+        v.findChild<QToolButton*>(QStringLiteral("btnLast"))->click();
+        QCOMPARE(v.shownPage(), 4);
+        v.findChild<QPushButton*>(QStringLiteral("cmdPrevious"))->click();
+        QCOMPARE(v.shownPage(), 3);
+        v.findChild<QToolButton*>(QStringLiteral("btnFirst"))->click();
+        QCOMPARE(v.shownPage(), 1);
+        v.previousPage();
+        QCOMPARE(v.shownPage(), 1);
+    }
+
+    void pageBox_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("empty") << ""
+                               << "请正确输入页码！" << 1;
+        QTest::newRow("zero") << "0"
+                              << "请正确输入页码！" << 1;
+        QTest::newRow("beyond") << "4"
+                                << "错误,当前页码只能在1到3之间" << 1;
+        QTest::newRow("letters") << "ab"
+                                 << "错误,当前页码只能在1到3之间" << 1;
+        QTest::newRow("valid") << "3"
+                               << "" << 3;
+    }
+    void pageBox() {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QFETCH(int, shown);
+        ScriptedMessages msgs;
+        PrintPreview v;
+        build(v.engine(), 3);
+        auto* box = v.findChild<QLineEdit*>(QStringLiteral("txtPage"));
+        box->setText(typed);
+        v.findChild<QPushButton*>(QStringLiteral("cmdGo"))->click();
+        QCOMPARE(v.shownPage(), shown);
+        if (message.isEmpty()) {
+            QVERIFY(msgs.shown.isEmpty());
+        } else {
+            QCOMPARE(msgs.last().text, message);
+            QCOMPARE(msgs.last().title, QStringLiteral("错误"));
+            QCOMPARE(msgs.last().icon, QMessageBox::Critical);
+        }
+        if (shown == 3 || typed == u"4") QVERIFY(box->text().isEmpty());
+    }
+
+    void pageBoxTakesDigitsOnly() {
+        PrintPreview v;
+        build(v.engine(), 3);
+        auto* box = v.findChild<QLineEdit*>(QStringLiteral("txtPage"));
+        QTest::keyClicks(box, "a2b");
+        QCOMPARE(box->text(), QStringLiteral("2"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(v.shownPage(), 2);
+    }
+
+    void zoom() {
+        PrintPreview v;
+        build(v.engine(), 1);
+        const QSize full = v.pageImage().size();
+        auto* zoom = v.findChild<QComboBox*>(QStringLiteral("cmbZoom"));
+        zoom->setCurrentIndex(zoom->findText(QStringLiteral("50")));
+        Q_EMIT zoom->textActivated(QStringLiteral("50"));
+        QCOMPARE(v.engine().Zoom(), 50);
+        const QSize half = v.pageImage().size();
+        QVERIFY(qAbs(half.width() * 2 - full.width()) <= 1);
+        QVERIFY(qAbs(half.height() * 2 - full.height()) <= 1);
+        for (const char* bad : {"0", "1001", "abc", "-5"}) {
+            v.applyZoomText(QString::fromLatin1(bad));
+            QCOMPARE(v.engine().Zoom(), 50);
+        }
+        v.applyZoomText(QStringLiteral("1000"));
+        QCOMPARE(v.engine().Zoom(), 1000);
+        v.applyZoomText(QStringLiteral("99.6"));
+        QCOMPARE(v.engine().Zoom(), 100);
+        QCOMPARE(v.pageImage().size(), full);
+    }
+
+    void marginMarks() {
+        QImage img(793, 1123, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        PrintPreview::drawMarginMarks(img, 1.0, 850, 850, 850, 850);
+        // The top-left mark runs along the top margin from the paper's edge towards the corner.
+        QCOMPARE(QColor(img.pixel(30, 56)), QColor(236, 233, 216));
+        QCOMPARE(QColor(img.pixel(300, 300)), QColor(Qt::white));
+    }
+
+    void printTwoOfFivePages() {
+        ReportEngine e;
+        build(e, 5);
+        const QString pdf = m_dir.filePath(QStringLiteral("range.pdf"));
+        e.printer().setOutputFormat(QPrinter::PdfFormat);
+        e.printer().setOutputFileName(pdf);
+        e.StartPrint(2, 3);
+        QCOMPARE(pdfPages(pdf), 2);
+        const QString text = pdfText(pdf);
+        QVERIFY(text.contains(QStringLiteral("PageB")));
+        QVERIFY(text.contains(QStringLiteral("PageC")));
+        QVERIFY(!text.contains(QStringLiteral("PageD")));
+        QCOMPARE(e.printer().copyCount(), 1);
+    }
+
+    void printDialogRangeAndCancel() {
+        ScriptedMessages msgs;
+        PrintPreview v;
+        build(v.engine(), 5);
+        const QString pdf = m_dir.filePath(QStringLiteral("dialog.pdf"));
+        v.engine().printer().setOutputFormat(QPrinter::PdfFormat);
+        v.engine().printer().setOutputFileName(pdf);
+        int offeredMax = 0;
+        clsPrintSet::setPrintDialog([&](QPrinter&, clsPrintSet& set) {
+            offeredMax = set.Max();
+            set.setToPage(4);
+            set.setFromPage(4);
+            return true;
+        });
+        v.findChild<QToolButton*>(QStringLiteral("btnPrint"))->click();
+        QCOMPARE(offeredMax, 5);
+        QCOMPARE(pdfPages(pdf), 1);
+        QVERIFY(pdfText(pdf).contains(QStringLiteral("PageD")));
+
+        QFile::remove(pdf);
+        clsPrintSet::setPrintDialog([](QPrinter& p, clsPrintSet&) {
+            p.setCopyCount(3);
+            return false;
+        });
+        v.findChild<QToolButton*>(QStringLiteral("btnPrint"))->click();
+        QVERIFY(!QFile::exists(pdf));
+        QCOMPARE(v.engine().printer().copyCount(), 1);
+        QVERIFY(msgs.shown.isEmpty());
+    }
+
+    void landscapeInTheDialogRebuilds() {
+        PrintPreview v;
+        ReportEngine& e = v.engine();
+        int rebuilt = 0;
+        connect(&e, &ReportEngine::NeedRefresh, this, [&] {
+            ++rebuilt;
+            build(e, 2);
+        });
+        build(e, 5);
+        e.printer().setOutputFormat(QPrinter::PdfFormat);
+        e.printer().setOutputFileName(m_dir.filePath(QStringLiteral("landscape.pdf")));
+        clsPrintSet::setPrintDialog([](QPrinter& p, clsPrintSet& set) {
+            p.setPageOrientation(QPageLayout::Landscape);
+            set.setToPage(5);
+            set.setFromPage(1);
+            return true;
+        });
+        e.StartPrint(0, 0, true);
+        QCOMPARE(rebuilt, 1);
+        QCOMPARE(e.Orientation(), 2);
+        QVERIFY(e.ScaleWidth() > e.ScaleHeight());
+        QCOMPARE(pdfPages(m_dir.filePath(QStringLiteral("landscape.pdf"))), 2);
+    }
+
+    void pageSetupTakesMargins() {
+        PrintPreview v;
+        ReportEngine& e = v.engine();
+        int rebuilt = 0;
+        connect(&e, &ReportEngine::NeedRefresh, this, [&] { ++rebuilt; });
+        build(e, 1);
+        double offered = 0;
+        clsPrintSet::setPageSetupDialog([&](QPrinter&, clsPrintSet& set) {
+            offered = set.LeftMargin;
+            set.LeftMargin = 20;
+            set.TopMargin = 15;
+            return true;
+        });
+        v.findChild<QToolButton*>(QStringLiteral("btnSetup"))->click();
+        QVERIFY(qAbs(offered - 850 / 56.7) < 1e-9);
+        QCOMPARE(e.LeftMargin(), 1134);
+        QCOMPARE(e.TopMargin(), 851); // 850.5 rounded
+        QCOMPARE(rebuilt, 1);
+    }
+
+    void nothingToPrintOrSave() {
+        ScriptedMessages msgs;
+        PrintPreview v;
+        v.findChild<QToolButton*>(QStringLiteral("btnPrint"))->click();
+        v.findChild<QToolButton*>(QStringLiteral("btnSave"))->click();
+        QCOMPARE(msgs.texts(),
+                 QStringList({"当前没有可供打印的数据,因此不能打印", "不能保存,因为当前没有可供保存的数据"}));
+        QCOMPARE(msgs.last().title, QStringLiteral("提示信息"));
+        // Navigation does nothing.
+        v.nextPage();
+        QCOMPARE(v.shownPage(), 0);
+    }
+
+    void saveOpenAndExport() {
+        ScriptedMessages msgs;
+        PrintPreview v;
+        build(v.engine(), 2);
+        const QString file = m_dir.filePath(QStringLiteral("preview.tanurpt"));
+        msgs.answer(file);
+        v.findChild<QToolButton*>(QStringLiteral("btnSave"))->click();
+        QCOMPARE(msgs.last().text, QStringLiteral("报表保存为文件成功"));
+        QCOMPARE(msgs.last().title, QStringLiteral("提示信息"));
+        msgs.answer(file);
+        v.findChild<QPushButton*>(QStringLiteral("cmdSave"))->click();
+        QCOMPARE(msgs.last().title, QStringLiteral("提示")); // the strip's own success message
+        QCOMPARE(msgs.last().icon, QMessageBox::Information);
+
+        PrintPreview w;
+        msgs.answer(file);
+        w.findChild<QToolButton*>(QStringLiteral("btnOpen"))->click();
+        QCOMPARE(w.engine().GetPages(), 2);
+        QCOMPARE(w.shownPage(), 1);
+
+        const QString pdf = m_dir.filePath(QStringLiteral("export"));
+        msgs.answer(pdf);
+        w.findChild<QToolButton*>(QStringLiteral("btnPdf"))->click();
+        QCOMPARE(pdfPages(pdf + QStringLiteral(".pdf")), 2);
+        QCOMPARE(msgs.last().text, QStringLiteral("报表导出为PDF文件成功"));
+    }
+
+    void buttonStripFollowsProperty() {
+        PrintPreview v;
+        v.show();
+        auto* strip = v.findChild<QWidget*>(QStringLiteral("ButtonStrip"));
+        QVERIFY(strip->isVisible());
+        v.engine().setToolBarvisible(false);
+        QVERIFY(!strip->isVisible());
+    }
+};
+
+QTEST_MAIN(TestPreview)
+#include "test_preview.moc"
