@@ -103,7 +103,8 @@ void EditorFrame::addButtons(const QString& okName, const QString& okCaption, co
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void EditorFrame::chainEnter(const QList<QWidget*>& fields) {
+void EditorFrame::chainEnter(const QList<QWidget*>& fields, bool lastSaves) {
+    m_lastSaves = lastSaves;
     for (QWidget* f : m_chain)
         f->removeEventFilter(this);
     m_chain = fields;
@@ -118,11 +119,12 @@ bool EditorFrame::eventFilter(QObject* watched, QEvent* event) {
         // Ctrl+Enter still breaks a line in a multi-line field.
         if (enter && !(k->modifiers() & Qt::ControlModifier)) {
             const int i = m_chain.indexOf(static_cast<QWidget*>(watched));
-            if (i >= 0) {
-                if (i + 1 < m_chain.size())
-                    m_chain[i + 1]->setFocus(Qt::TabFocusReason);
-                else
-                    save();
+            if (i >= 0 && i + 1 < m_chain.size()) {
+                m_chain[i + 1]->setFocus(Qt::TabFocusReason);
+                return true;
+            }
+            if (i >= 0 && m_lastSaves) {
+                save();
                 return true;
             }
         }
@@ -170,13 +172,14 @@ bool EditorFrame::requireFilled(const QList<QWidget*>& fields, const QString& me
 
 void EditorFrame::save() {
     if (!validate()) return;
+    m_stayOpen = false;
     try {
         store();
     } catch (const db::Error& e) {
         Msg::error(this, e.message());
         return;
     }
-    accept();
+    if (!m_stayOpen) accept();
 }
 
 void EditorFrame::showEvent(QShowEvent* event) {

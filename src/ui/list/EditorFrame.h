@@ -68,8 +68,10 @@ public:
                     const QString& cancelCaption);
     QPushButton* okButton() const { return m_ok; }
 
-    // Enter in each field moves the focus to the next; Enter in the last saves.
-    void chainEnter(const QList<QWidget*>& fields);
+    // Enter in each field moves the focus to the next; Enter in the last
+    // saves, unless lastSaves is false (the last field keeps its own Enter: a
+    // multi-line field breaks the line).
+    void chainEnter(const QList<QWidget*>& fields, bool lastSaves = true);
 
     // A field's text, trimmed (line edit, text edit, combo box).
     static QString textOf(const QWidget* field);
@@ -95,6 +97,9 @@ protected:
     // The writes and what follows them (message, list refill, hooks). Throws
     // db::Error on failure.
     virtual void store() = 0;
+    // Called from store(): this save leaves the editor open (an editor that
+    // is reset for the next record after each save).
+    void stayOpenAfterSave() { m_stayOpen = true; }
 
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -106,5 +111,7 @@ private:
     QGridLayout* m_form;
     QPushButton* m_ok = nullptr;
     QList<QWidget*> m_chain;
+    bool m_lastSaves = true;
+    bool m_stayOpen = false;
     QList<QWidget*> m_bound;
 };
