@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 #include "AboutDialog.h"
+#include "ListBarMenu.h"
 #include "LoginDialog.h"
 #include "Updater.h"
 #include "data/AppPaths.h"
@@ -64,6 +65,22 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     iFaListBar->resize(180, 400);
     auto* panelLayout = new QVBoxLayout(iFaListBar);
     panelLayout->setContentsMargins(2, 2, 2, 2);
+    // The list bar: filled at load, items open their modules, and its order
+    // is written back on every attempt to close the window.
+    auto* listBar = new TanuListBarCtl(iFaListBar);
+    listBar->setObjectName(QStringLiteral("ListBar"));
+    QFont listFont(QStringLiteral("宋体"));
+    listFont.setPointSize(9);
+    listBar->setFont(listFont);
+    panelLayout->addWidget(listBar);
+    ListBarMenu::fill(listBar);
+    ListBarActions listActions;
+    listActions.helpContents = [this] { openHelp(); };
+    listActions.updater = [this] { startUpdater(); };
+    listActions.about = [this] { openAbout(); };
+    listActions.operation = [this](const QString& name) { runOperation(name); };
+    ListBarMenu::connectClicks(listBar, this, listActions);
+    connect(this, &MainWindow::closeAttempted, listBar, [listBar] { ListBarMenu::writeBack(*listBar); });
     imgBack = new StretchedPicture(m_area);
     imgBack->setObjectName(QStringLiteral("imgBack"));
 
