@@ -1,4 +1,11 @@
+#include "report/window/ReportWindow.h"
+#include "ui/ReportLauncher.h"
 #include "ui/WindowRegistry.h"
 
 // The report windows, opened by name.
-void registerReportWindows() {}
+void registerReportWindows() {
+    Windows::add(QStringLiteral("frm打印处理"), [](QWidget* parent) { return new ReportWindow(parent); });
+    Reports::setLauncher([](QWidget* parent, int templateNo, const db::Statement& statement) {
+        openReportWindow(parent, templateNo, statement);
+    });
+}

@@ -1,0 +1,57 @@
+#include "ReportWindow.h"
+
+#include "report/builders/ReportBuilders.h"
+#include "report/engine/ReportEngine.h"
+#include "report/preview/PrintPreview.h"
+#include "report/properties/EngineProperties.h"
+#include "ui/WindowRegistry.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QVBoxLayout>
+
+ReportWindow::ReportWindow(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frm打印处理"));
+    setWindowTitle(QStringLiteral("打印预览"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    resize(857, 545); // 12855 × 8175 twips
+    m_preview = new PrintPreview(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(m_preview);
+    // The settings kept between runs, then the page numbers of long reports.
+    EngineSettings::load().applyTo(m_preview->engine());
+    ReportBuilders::installPageNumbers(m_preview->engine());
+}
+
+bool ReportWindow::buildOnce() {
+    if (m_built) return true;
+    if (!gateAllows(this, QStringLiteral("打印"))) return false;
+    m_built = true;
+    const bool app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (app) QApplication::setOverrideCursor(Qt::WaitCursor);
+    ReportEngine& engine = m_preview->engine();
+    if (打印模版 == 12)
+        ReportBuilders::buildJournal(engine, journalRows, this);
+    else
+        ReportBuilders::build(engine, 打印模版, 查询条件命令, this);
+    if (app) QApplication::restoreOverrideCursor();
+    return true;
+}
+
+void ReportWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (m_built) return;
+    QTimer::singleShot(0, this, [this] {
+        if (!buildOnce()) close();
+    });
+}
+
+void openReportWindow(QWidget* parent, int templateNo, const db::Statement& statement,
+                      const QList<QStringList>& journalRows) {
+    ReportWindow window(parent);
+    window.打印模版 = templateNo;
+    window.查询条件命令 = statement;
+    window.journalRows = journalRows;
+    window.exec();
+}

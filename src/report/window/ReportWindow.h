@@ -1,0 +1,38 @@
+#pragma once
+#include "data/Statement.h"
+
+#include <QDialog>
+#include <QList>
+#include <QStringList>
+
+class PrintPreview;
+
+// The report window "frm打印处理": one preview (the engine "TanuPrint")
+// filling the window. The opener sets 打印模版 and 查询条件命令 (and, for
+// report 12, the journal's rows) and shows it; on its first activation it
+// asks the gate for "打印" and builds the report once.
+class ReportWindow : public QDialog {
+    Q_OBJECT
+public:
+    explicit ReportWindow(QWidget* parent = nullptr);
+
+    int 打印模版 = 0;
+    db::Statement 查询条件命令;
+    // Report 12: six texts per row, as the cash journal's list shows them.
+    QList<QStringList> journalRows;
+
+    PrintPreview& preview() { return *m_preview; }
+    // Builds the report unless it was built already; false without permission.
+    bool buildOnce();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    PrintPreview* m_preview = nullptr;
+    bool m_built = false;
+};
+
+// Opens the report window modally for a report.
+void openReportWindow(QWidget* parent, int templateNo, const db::Statement& statement,
+                      const QList<QStringList>& journalRows = {});

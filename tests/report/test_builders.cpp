@@ -1,0 +1,319 @@
+// The report catalogue: builders over fixture rows, receipts and capitals.
+#include "TestSupport.h"
+#include "data/Database.h"
+#include "data/Session.h"
+#include "report/builders/Capitals.h"
+#include "report/builders/ReportBuilders.h"
+#include "report/engine/ReportEngine.h"
+#include "report/preview/PrintPreview.h"
+#include "report/window/ReportWindow.h"
+
+#include <QDir>
+#include <QImage>
+#include <QTest>
+
+namespace {
+QStringList texts(const ReportEngine& e, int page) {
+    QStringList out;
+    for (const ReportCommand& c : ReportCommands::parse(e.pageText(page)))
+        if (c.word == u"t") out << c.field(0);
+    return out;
+}
+QStringList allTexts(const ReportEngine& e) {
+    QStringList out;
+    for (int i = 1; i <= e.GetPages(); ++i)
+        out << texts(e, i);
+    return out;
+}
+void exec(const QString& sql, const QVariantList& values = {}) {
+    db::Connection c = db::Connection::open();
+    c.execute(db::Statement(sql, values));
+}
+void addChildren(int n, int firstNo = 1) {
+    for (int i = 0; i < n; ++i)
+        exec(QStringLiteral(
+                 "INSERT INTO [幼儿档案] ([学号],[姓名],[性别],[班级名称],[出生年月]) VALUES (?,?,?,?,?)"),
+             {firstNo + i, QStringLiteral("孩子%1").arg(i), QStringLiteral("男"), QStringLiteral("大一班"),
+              QStringLiteral("2020-01-02")});
+}
+db::Statement all(const QString& table) {
+    return db::Statement(QStringLiteral("SELECT * FROM [%1]").arg(table));
+}
+} // namespace
+
+class TestBuilders : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestAppDir> m_dir;
+
+private Q_SLOTS:
+    void init() {
+        m_dir = std::make_unique<TestAppDir>();
+        Session::本园名称() = QStringLiteral("阳光幼儿园");
+        Session::当前用户() = QStringLiteral("超级管理员");
+        for (const char* t : {"幼儿档案", "幼儿收退费", "借贷登记", "其他收支", "支付工资"})
+            exec(QStringLiteral("DELETE FROM [%1]").arg(QString::fromUtf8(t)));
+    }
+    void cleanup() { m_dir.reset(); }
+
+    void capitals_data() {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("capitals");
+        const char* rows[][2] = {
+            {"0", "零元整"},
+            {"5", "伍元整"},
+            {"10", "壹拾元整"},
+            {"105", "壹佰零伍元整"},
+            {"1010", "壹仟零壹拾元整"},
+            {"2680", "贰仟陆佰捌拾元整"},
+            {"10005", "壹万零伍元整"},
+            {"120000", "壹拾贰万元整"},
+            {"1000500", "壹佰万零伍佰元整"},
+            {"10010000", "壹仟零壹万元整"},
+            {"100010000", "壹亿零壹万元整"},
+            {"1000000000000", "壹万亿元整"},
+            {"0.5", "零元伍角"},
+            {"12.05", "壹拾贰元零角伍分"},
+            {"1250.5", "壹仟贰佰伍拾元伍角"},
+            {"3000.75", "叁仟元柒角伍分"},
+            {"-200", "负贰佰元整"},
+            {"12.34567", "壹拾贰元叁角肆分伍厘陆毫"},
+        };
+        for (const auto& r : rows)
+            QTest::newRow(r[0]) << QString::fromUtf8(r[0]) << QString::fromUtf8(r[1]);
+    }
+    void capitals() {
+        QFETCH(QString, amount);
+        QFETCH(QString, capitals);
+        QCOMPARE(Capitals::金额转大写(amount), capitals);
+        QCOMPARE(Capitals::金额转大写(amount.toDouble()), capitals);
+    }
+
+    void wholeNumbers() {
+        QCOMPARE(Capitals::整数转大写(QStringLiteral("100000000")), QStringLiteral("壹亿"));
+        QCOMPARE(Capitals::整数转大写(QStringLiteral("110000000")), QStringLiteral("壹亿壹仟万"));
+        QCOMPARE(Capitals::整数转大写(QStringLiteral("123456789012345")),
+                 QStringLiteral("壹佰贰拾叁万亿肆仟伍佰陆拾柒亿捌仟玖佰零壹万贰仟叁佰肆拾伍"));
+        QCOMPARE(Capitals::整数转大写(QStringLiteral("0")), QStringLiteral("零"));
+        ScriptedMessages msgs;
+        QCOMPARE(Capitals::整数转大写(QStringLiteral("1234567890123456")), QString());
+        QCOMPARE(msgs.last().text, QStringLiteral("数字位数太长"));
+        // Too many digits leave the capitals empty rather than reading as a smaller sum.
+        QCOMPARE(Capitals::金额转大写(QStringLiteral("1234567890123456.5")), QString());
+        QCOMPARE(Capitals::金额转大写(QStringLiteral("abc")), QString());
+        QCOMPARE(msgs.last().text, QStringLiteral("无效的数字"));
+        msgs.clear();
+        QCOMPARE(Capitals::金额转大写(QStringLiteral("  ")), QString());
+        QVERIFY(msgs.shown.isEmpty());
+    }
+
+    void nineReceiptsOnThreePages() {
+        for (int i = 0; i < 9; ++i)
+            exec(QStringLiteral(
+                     "INSERT INTO [幼儿收退费] ([日期],[合计金额],[学生姓名],[管理费],[保教费],[退费]) "
+                     "VALUES ('2024-03-05', ?, ?, 300, 2380, NULL)"),
+                 {2680, i == 0 ? QString() : QStringLiteral("小明%1").arg(i)});
+        ReportEngine e;
+        QVERIFY(ReportBuilders::build(e, 8, all(QStringLiteral("幼儿收退费")), nullptr));
+        QCOMPARE(e.GetPages(), 3);
+        QCOMPARE(texts(e, 1).count(QStringLiteral("阳光幼儿园专用收据")), 4);
+        QCOMPARE(texts(e, 2).count(QStringLiteral("阳光幼儿园专用收据")), 4);
+        QCOMPARE(texts(e, 3).count(QStringLiteral("阳光幼儿园专用收据")), 1);
+        const QStringList t = texts(e, 1);
+        QVERIFY(t.contains(QStringLiteral("日期： 2024年03月05日  ")));
+        QVERIFY(t.contains(QStringLiteral("  今收到  交来："))); // the empty name
+        QVERIFY(t.contains(QStringLiteral("  今收到 小明1 交来：")));
+        QVERIFY(t.contains(QStringLiteral("贰仟陆佰捌拾元整")));
+        const qsizetype total = t.indexOf(QStringLiteral("总计："));
+        QCOMPARE(t.at(total + 1), QStringLiteral("2680"));
+        QVERIFY(t.contains(QStringLiteral("300")));
+        QVERIFY(t.contains(QStringLiteral(" 单位(盖章)：阳光幼儿园")));
+        QVERIFY(t.contains(QStringLiteral("核   准：")));
+        // One-page-per-four: no page number on receipts without the window's handler.
+        QVERIFY(!allTexts(e).join(QString()).contains(QStringLiteral("共")));
+
+        // An empty kindergarten name.
+        Session::本园名称().clear();
+        ReportEngine f;
+        ReportBuilders::build(f, 8, all(QStringLiteral("幼儿收退费")), nullptr);
+        QVERIFY(texts(f, 1).contains(QStringLiteral("专用收据")));
+        QVERIFY(texts(f, 1).contains(QStringLiteral(" 单位(盖章)：")));
+    }
+
+    void childrenTable_data() {
+        QTest::addColumn<int>("children");
+        QTest::addColumn<int>("pages");
+        QTest::newRow("22 children") << 22 << 1;
+        QTest::newRow("23 children") << 23 << 2;
+    }
+    void childrenTable() {
+        QFETCH(int, children);
+        QFETCH(int, pages);
+        addChildren(children, 40);
+        ReportEngine e;
+        ReportBuilders::installPageNumbers(e);
+        QVERIFY(ReportBuilders::build(e, 1, all(QStringLiteral("幼儿档案")), nullptr));
+        QCOMPARE(e.GetPages(), pages);
+        const QStringList first = texts(e, 1);
+        QVERIFY(first.contains(QStringLiteral("幼儿基本情况表")));
+        QVERIFY(first.contains(QStringLiteral("00042")));
+        QCOMPARE(first.count(QStringLiteral("男")), 22);
+        QVERIFY(first.contains(QStringLiteral(" 阳光幼儿园")));
+        QVERIFY(first.contains(QStringLiteral("超级管理员")));
+        QVERIFY(first.contains(QDate::currentDate().toString(QStringLiteral("yyyy年MM月dd日"))));
+        if (pages == 1) {
+            QVERIFY(!first.join(QString()).contains(QStringLiteral("第1页")));
+        } else {
+            QVERIFY(first.contains(QStringLiteral("第1页 共2页")));
+            const QStringList second = texts(e, 2);
+            QVERIFY(second.contains(QStringLiteral("第2页 共2页")));
+            QVERIFY(second.contains(QStringLiteral("幼儿基本情况表")));
+            QVERIFY(second.contains(QStringLiteral("学  号")));
+            QCOMPARE(second.count(QStringLiteral("男")), 1);
+            QVERIFY(second.contains(QStringLiteral("制 表 人")));
+        }
+    }
+
+    void fiveDigits() {
+        QCOMPARE(ReportBuilders::fiveDigits(QStringLiteral("42")), QStringLiteral("00042"));
+        QCOMPARE(ReportBuilders::fiveDigits(QStringLiteral("12345")), QStringLiteral("12345"));
+        QCOMPARE(ReportBuilders::fiveDigits(QStringLiteral("abc")), QStringLiteral("abc"));
+    }
+
+    void totalsLines() {
+        for (auto [type, amount] :
+             {std::pair{"借入", 1000.0}, {"收回", 200.0}, {"归还", 300.0}, {"借出", 100.0}})
+            exec(QStringLiteral(
+                     "INSERT INTO [借贷登记] ([日期],[借贷类型],[金额]) VALUES ('2024-01-01', ?, ?)"),
+                 {QString::fromUtf8(type), amount});
+        ReportEngine loans;
+        ReportBuilders::build(loans, 4, all(QStringLiteral("借贷登记")), nullptr);
+        QVERIFY(texts(loans, 1).contains(
+            QStringLiteral(" 金额合计=借入+收回-归还-借出=1000.00+200.00-300.00-100.00=￥800.00")));
+
+        exec(QStringLiteral(
+            "INSERT INTO [其他收支] ([日期],[类型],[金额]) VALUES ('2024-01-01','收入',500.5)"));
+        exec(QStringLiteral("INSERT INTO [其他收支] ([日期],[类型],[金额]) VALUES ('2024-01-01','支出',20)"));
+        ReportEngine income;
+        ReportBuilders::build(income, 5, all(QStringLiteral("其他收支")), nullptr);
+        QVERIFY(texts(income, 1).contains(QStringLiteral(" 金额合计=收入-支出=500.50-20.00=￥480.50")));
+
+        exec(QStringLiteral(
+            "INSERT INTO [支付工资] ([日期],[合计金额],[工号]) VALUES ('2024-01-01',1500,'7')"));
+        exec(QStringLiteral(
+            "INSERT INTO [支付工资] ([日期],[合计金额],[工号]) VALUES ('2024-01-01',1250.5,'8')"));
+        ReportEngine salary;
+        ReportBuilders::build(salary, 10, all(QStringLiteral("支付工资")), nullptr);
+        QVERIFY(texts(salary, 1).contains(QStringLiteral(" 金额合计=￥2750.5")));
+        QVERIFY(texts(salary, 1).contains(QStringLiteral("00007")));
+        QVERIFY(texts(salary, 1).contains(QStringLiteral("1500")));
+    }
+
+    void journalRows() {
+        ScriptedMessages msgs;
+        ReportEngine e;
+        QVERIFY(!ReportBuilders::buildJournal(e, {}, nullptr));
+        QCOMPARE(msgs.last().text,
+                 QStringLiteral("没有可用于打印的数据,请在收支日记账窗口中选定时间条件查询后再打印！"));
+        QVERIFY(ReportBuilders::buildJournal(e,
+                                             {{"2024-01-01", "100", "", "小明", "", "学费\r\n三月"},
+                                              {"2024-01-02", "-20.5", "王老师", "", "", ""}},
+                                             nullptr));
+        QVERIFY(texts(e, 1).contains(QStringLiteral(" 学费三月")));
+        QVERIFY(texts(e, 1).contains(QStringLiteral(" 金额合计=￥79.5")));
+    }
+
+    void noRowsMessages_data() {
+        QTest::addColumn<int>("report");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("card") << 0 << "没有可用于打印的数据，请在重新选定打印条件！";
+        QTest::newRow("children") << 1 << "没有可用于打印的数据，请在幼儿档案窗口重新选定条件！";
+        QTest::newRow("receipts") << 8 << "没有可用于打印的数据！";
+        QTest::newRow("salaries") << 10 << "没有可用于打印的数据！";
+    }
+    void noRowsMessages() {
+        QFETCH(int, report);
+        QFETCH(QString, message);
+        ScriptedMessages msgs;
+        ReportEngine e;
+        const QString table = report == 8    ? QStringLiteral("幼儿收退费")
+                              : report == 10 ? QStringLiteral("支付工资")
+                                             : QStringLiteral("幼儿档案");
+        QVERIFY(!ReportBuilders::build(e, report, all(table), nullptr));
+        QCOMPARE(msgs.texts(), QStringList{message});
+        QCOMPARE(msgs.last().title, QStringLiteral("提示"));
+        QCOMPARE(msgs.last().icon, QMessageBox::Information);
+        QCOMPARE(e.GetPages(), 0);
+    }
+
+    void missingColumnsPrintEmptyCells() {
+        addChildren(2);
+        ReportEngine e;
+        QVERIFY(ReportBuilders::build(e, 1, db::Statement(QStringLiteral("SELECT [学号] FROM [幼儿档案]")),
+                                      nullptr));
+        QCOMPARE(e.GetPages(), 1);
+        QVERIFY(texts(e, 1).contains(QStringLiteral("00001")));
+    }
+
+    void recordCard() {
+        const QString photo = QDir(m_dir->path()).filePath(QStringLiteral("Photo/abc123.jpg"));
+        QDir().mkpath(QFileInfo(photo).path());
+        QImage img(60, 80, QImage::Format_RGB32);
+        img.fill(Qt::blue);
+        QVERIFY(img.save(photo));
+        exec(QStringLiteral("INSERT INTO [幼儿档案] ([学号],[姓名],[照片],[备注]) VALUES (42,'甲',?,'')"),
+             {photo});
+        exec(QStringLiteral(
+                 "INSERT INTO [幼儿档案] ([学号],[姓名],[照片],[备注]) VALUES (43,'乙','/no/such.jpg',?)"),
+             {QString(600, QChar(u'长'))});
+        exec(QStringLiteral("INSERT INTO [幼儿档案] ([学号],[姓名],[照片]) VALUES (44,'丙','')"));
+        ReportEngine e;
+        ReportBuilders::installPageNumbers(e);
+        QVERIFY(ReportBuilders::build(e, 0, all(QStringLiteral("幼儿档案")), nullptr));
+        QVERIFY(e.GetPages() >= 3);
+        auto pictures = [&e](int page) {
+            int n = 0;
+            for (const ReportCommand& c : ReportCommands::parse(e.pageText(page)))
+                n += c.word == u"p";
+            return n;
+        };
+        QCOMPARE(pictures(1), 1);
+        QVERIFY(!texts(e, 1).contains(QStringLiteral("无相片")));
+        QVERIFY(texts(e, 1).contains(QStringLiteral("学号： 00042  ")));
+        QVERIFY(texts(e, 2).contains(QStringLiteral("无相片")));
+        QCOMPARE(e.document().pictureCount(), 1);
+        // The empty remark is a ruled box: 1110, 1010 and 1011 edges, no text.
+        QVERIFY(texts(e, 1).contains(QStringLiteral("幼 儿 信 息 备 注 栏")));
+        // The long remark wraps into many lines of its own cell.
+        int remarkLines = 0;
+        for (const QString& t : allTexts(e))
+            remarkLines += t.startsWith(QChar(u'长')) || t.startsWith(QStringLiteral(" 长"));
+        QVERIFY(remarkLines > 5);
+        QVERIFY(allTexts(e).contains(QStringLiteral("无相片")));
+    }
+
+    void windowAsksTheGate() {
+        ScriptedMessages msgs;
+        addChildren(1);
+        Session::当前用户() = QStringLiteral("没有这个人");
+        ReportWindow w;
+        w.打印模版 = 1;
+        w.查询条件命令 = all(QStringLiteral("幼儿档案"));
+        QVERIFY(!w.buildOnce());
+        QCOMPARE(msgs.last().text, QStringLiteral("您无权浏览或进行此项操作，请联系管理员！"));
+        QCOMPARE(w.preview().engine().GetPages(), 0);
+
+        Session::当前用户() = QStringLiteral("超级管理员");
+        ReportWindow ok;
+        QCOMPARE(ok.objectName(), QStringLiteral("frm打印处理"));
+        ok.打印模版 = 1;
+        ok.查询条件命令 = all(QStringLiteral("幼儿档案"));
+        QVERIFY(ok.buildOnce());
+        QCOMPARE(ok.preview().engine().GetPages(), 1);
+        QCOMPARE(ok.preview().shownPage(), 1);
+        QVERIFY(ok.buildOnce()); // built once only
+        QCOMPARE(ok.preview().engine().GetPages(), 1);
+    }
+};
+
+QTEST_MAIN(TestBuilders)
+#include "test_builders.moc"
