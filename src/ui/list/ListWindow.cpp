@@ -1,5 +1,6 @@
 #include "ListWindow.h"
 #include "FilterBar.h"
+#include "ListActions.h"
 #include "ListText.h"
 #include "ui/Icons.h"
 #include "ui/Messages.h"
@@ -8,13 +9,11 @@
 
 #include <QAction>
 #include <QFrame>
-#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QShowEvent>
 #include <QToolBar>
 #include <QTreeView>
 #include <QVBoxLayout>
-#include <algorithm>
 
 ListButton ListButton::separator() {
     return {};
@@ -88,35 +87,15 @@ ListWindow::ListWindow(const ListWindowConfig& config, QWidget* parent) : QDialo
     m_model->setKeyField(m_config.keyField);
     m_model->setColumns(m_config.columns);
 
-    m_list = new QTreeView(this);
-    m_list->setObjectName(m_config.listName);
-    m_list->setRootIsDecorated(false);
-    m_list->setItemsExpandable(false);
-    m_list->setUniformRowHeights(true);
-    m_list->setAllColumnsShowFocus(true);
-    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_list->setTextElideMode(Qt::ElideRight);
-    m_list->setModel(m_model);
-    m_list->header()->setStretchLastSection(false);
-    m_list->header()->setSectionsMovable(false);
-    applyColumns();
+    m_list = makeListView(m_config.listName, m_model, this);
     layout->addWidget(m_list, 1);
 
-    connect(m_list, &QTreeView::doubleClicked, this, [this] { onDoubleClick(); });
+    // Anywhere in the list, on an item or not (an empty list included).
+    m_list->viewport()->installEventFilter(this);
     buildToolBar();
 }
 
 ListWindow::~ListWindow() = default;
-
-void ListWindow::applyColumns() {
-    for (int c = 0; c < m_config.columns.size(); ++c) {
-        const ListColumn& col = m_config.columns[c];
-        m_list->setColumnHidden(c, col.hidden);
-        if (!col.hidden) m_list->setColumnWidth(c, col.width);
-    }
-}
 
 void ListWindow::buildToolBar() {
     for (int i = 0; i < m_config.buttons.size(); ++i) {
@@ -174,16 +153,7 @@ void ListWindow::act(const ListButton& b) {
 
 void ListWindow::load(const db::Statement& statement) {
     m_current = statement;
-    db::Result r;
-    {
-        db::Connection c = db::Connection::open();
-        r = c.query(statement);
-    }
-    if (r.rowCount() == 0 && m_config.keepWhenEmpty) return;
-    m_model->setRows(std::move(r));
-    if (m_model->rowCount() > 0)
-        m_list->selectionModel()->setCurrentIndex(m_model->index(0, 0), QItemSelectionModel::NoUpdate);
-    emit filled();
+    if (fillList(m_model, m_list, statement, m_config.keepWhenEmpty)) emit filled();
 }
 
 bool ListWindow::fill(const db::Statement& statement) {
@@ -221,13 +191,11 @@ QWidget* ListWindow::owner() {
 }
 
 QList<int> ListWindow::selectedRows() const {
-    QList<int> rows;
-    const QModelIndexList sel = m_list->selectionModel()->selectedRows();
-    rows.reserve(sel.size());
-    for (const QModelIndex& i : sel)
-        rows << i.row();
-    std::sort(rows.begin(), rows.end());
-    return rows;
+    return selectedRowsOf(m_list);
+}
+
+QList<qint64> ListWindow::selectedKeys() const {
+    return selectedKeyNumbers(m_list, m_model);
 }
 
 int ListWindow::activeRow() const {
@@ -257,6 +225,14 @@ void ListWindow::openModify() {
         return;
     }
     openEditor(m_config.modifyCaption, tagOf(activeRow()));
+}
+
+bool ListWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        onDoubleClick();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void ListWindow::onDoubleClick() {
@@ -290,38 +266,9 @@ void ListWindow::openEditor(const QString& caption, const QString& tag) {
     }
 }
 
-void ListWindow::deleteSelected() {
-    if (m_model->rowCount() == 0) {
-        Msg::info(this, QStringLiteral("没有可用于删除的数据！"));
-        return;
-    }
-    if (!Msg::question(this, m_config.deleteQuestion)) return;
-    try {
-        db::Connection c = db::Connection::open();
-        const QList<int> rows = selectedRows();
-        QList<qint64> numbers;
-        QStringList names;
-        // From the last item to the first, as the keys are collected.
-        for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
-            if (m_config.textKeys) {
-                names << m_model->keyValue(*it).toString();
-            } else if (const auto n = ListText::keyNumber(m_model->itemKey(*it))) {
-                numbers << *n;
-            }
-        }
-        m_list->selectionModel()->clearSelection();
-        m_model->removeRowList(rows);
-        if (numbers.isEmpty() && names.isEmpty()) return;
-        db::Statement st =
-            m_config.textKeys
-                ? db::Statement(m_config.deleteSql + QStringLiteral("SELECT value FROM json_each(?))"),
-                                {ListText::jsonArray(names)})
-                : db::Statement(m_config.deleteSql + ListText::joinKeys(numbers) + QLatin1Char(')'));
-        c.execute(st);
-        Msg::info(this, QStringLiteral("成功删除"));
-    } catch (const db::Error& e) {
-        Msg::error(this, e.message());
-    }
+bool ListWindow::deleteSelected() {
+    return deleteSelectedItems(this, m_list, m_model,
+                               {m_config.deleteQuestion, m_config.deleteSql, m_config.textKeys});
 }
 
 void ListWindow::printReport(int reportNo, const db::Statement& statement) {

@@ -152,6 +152,8 @@ public:
     // Rows selected, ascending; the row the user works on (current, else the
     // first selected, else the first row), -1 on an empty list.
     QList<int> selectedRows() const;
+    // The numeric keys of the selected items, from the last to the first.
+    QList<qint64> selectedKeys() const;
     int activeRow() const;
     // The key of a row as the editor's Tag takes it: the number as text, or
     // the name for textKeys.
@@ -161,7 +163,7 @@ public:
     void openAdd();
     void openModify(); // "没有可用数据！" on an empty list
     void openEditor(const QString& caption, const QString& tag);
-    void deleteSelected(); // question, remove items, one statement
+    bool deleteSelected(); // question, items out, one statement (ListActions.h)
     void printReport(int reportNo, const db::Statement& statement);
     void exportList(const QString& title, const db::Statement& statement);
 
@@ -170,6 +172,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // The owner of the editors and report windows this window opens.
     QWidget* owner();
 
@@ -177,7 +180,6 @@ private:
     void buildToolBar();
     void onDoubleClick();
     void act(const ListButton& b);
-    void applyColumns();
     void load(const db::Statement& statement);
 
     ListWindowConfig m_config;
