@@ -56,7 +56,7 @@ QtCamera::~QtCamera() {
 }
 
 bool QtCamera::hasFormatDialog() const {
-    return !m_device.isNull() && !m_device.videoFormats().isEmpty();
+    return !m_device.isNull();
 }
 
 bool QtCamera::hasSourceDialog() const {
