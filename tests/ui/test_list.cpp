@@ -126,9 +126,15 @@ private slots:
     }
 
     void modelColumnsAndRemoval() {
-        for (int i = 1; i <= 300; ++i)
-            exec("INSERT INTO [借贷登记] VALUES (NULL, '2024-01-02', '借入', ?, ?, NULL)",
-                 {i * 1.5, QString::number(i)});
+        {
+            db::Connection c = db::Connection::open();
+            db::Transaction t(c);
+            for (int i = 1; i <= 300; ++i)
+                c.execute(
+                    db::Statement("INSERT INTO [借贷登记] VALUES (NULL, '2024-01-02', '借入', ?, ?, NULL)",
+                                  {i * 1.5, QString::number(i)}));
+            t.commit();
+        }
         ListModel m;
         QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
         m.setColumns(

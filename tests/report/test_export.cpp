@@ -1,0 +1,216 @@
+// Export to a spreadsheet: the workbook read back from the file, the view's
+// rows as shown, the gate, the save dialog and the failures.
+#include "TestSupport.h"
+#include "data/Database.h"
+#include "data/Session.h"
+#include "report/Export.h"
+#include "ui/list/ListActions.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QTest>
+#include <QTreeView>
+#include <QXmlStreamReader>
+#include <QtEndian>
+#include <zlib.h>
+
+namespace {
+
+// One member of a zip file, inflated.
+QByteArray zipMember(const QString& zipPath, const QString& member) {
+    QFile f(zipPath);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QByteArray z = f.readAll();
+    auto u16 = [&](qsizetype at) { return qFromLittleEndian<quint16>(z.constData() + at); };
+    auto u32 = [&](qsizetype at) { return qFromLittleEndian<quint32>(z.constData() + at); };
+    qsizetype end = z.size() - 22;
+    while (end >= 0 && u32(end) != 0x06054b50)
+        --end;
+    if (end < 0) return {};
+    qsizetype at = u32(end + 16);
+    for (int i = 0, n = u16(end + 10); i < n; ++i) {
+        const int method = u16(at + 10);
+        const quint32 packed = u32(at + 20), size = u32(at + 24);
+        const int nameLen = u16(at + 28), extra = u16(at + 30), comment = u16(at + 32);
+        const quint32 local = u32(at + 42);
+        const QString name = QString::fromUtf8(z.mid(at + 46, nameLen));
+        at += 46 + nameLen + extra + comment;
+        if (name != member) continue;
+        const qsizetype data = local + 30 + u16(local + 26) + u16(local + 28);
+        if (method == 0) return z.mid(data, size);
+        QByteArray out(size, '\0');
+        z_stream s{};
+        inflateInit2(&s, -MAX_WBITS);
+        s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(z.constData() + data));
+        s.avail_in = packed;
+        s.next_out = reinterpret_cast<Bytef*>(out.data());
+        s.avail_out = size;
+        inflate(&s, Z_FINISH);
+        inflateEnd(&s);
+        return out;
+    }
+    return {};
+}
+
+// The cells of the first sheet: "A1" → text, or the number's text marked "#".
+QHash<QString, QString> sheetCells(const QString& path) {
+    QStringList shared;
+    QXmlStreamReader ss(zipMember(path, "xl/sharedStrings.xml"));
+    while (!ss.atEnd())
+        if (ss.readNext() == QXmlStreamReader::StartElement && ss.name() == u"t")
+            shared << ss.readElementText();
+    QHash<QString, QString> cells;
+    QXmlStreamReader x(zipMember(path, "xl/worksheets/sheet1.xml"));
+    QString ref, type;
+    while (!x.atEnd()) {
+        if (x.readNext() != QXmlStreamReader::StartElement) continue;
+        if (x.name() == u"c") {
+            ref = x.attributes().value("r").toString();
+            type = x.attributes().value("t").toString();
+        } else if (x.name() == u"v") {
+            const QString v = x.readElementText();
+            cells[ref] = type == "s" ? shared.value(v.toInt()) : "#" + v;
+        }
+    }
+    return cells;
+}
+
+} // namespace
+
+class TestExport : public QObject {
+    Q_OBJECT
+    TestAppDir* app = nullptr;
+    ScriptedMessages* msgs = nullptr;
+    QStringList opened;
+
+private slots:
+    void init() {
+        app = new TestAppDir;
+        msgs = new ScriptedMessages;
+        Session::当前用户() = "超级管理员";
+        opened.clear();
+        Export::setOpener([this](const QString& p) { opened << p; });
+    }
+    void cleanup() {
+        Export::setOpener({});
+        delete msgs;
+        delete app;
+    }
+
+    void workbookReadBack() {
+        Export::Table t;
+        t.title = "收退费信息";
+        t.headers = {"日期", "合计金额", "学生姓名"};
+        t.rows = {{"2024-01-05", 1250.5, "O'Neil"}, {"2024-01-06", qint64(300), ""}};
+        const QString path = app->file("out.xlsx");
+        QCOMPARE(Export::write(t, path), QString());
+        const auto cells = sheetCells(path);
+        QCOMPARE(cells.value("A1"), QStringLiteral("收退费信息"));
+        QCOMPARE(cells.value("A2"), QStringLiteral("日期"));
+        QCOMPARE(cells.value("C2"), QStringLiteral("学生姓名"));
+        QCOMPARE(cells.value("A3"), QStringLiteral("2024-01-05"));
+        QCOMPARE(cells.value("B3"), QStringLiteral("#1250.5"));
+        QCOMPARE(cells.value("C3"), QStringLiteral("O'Neil"));
+        QCOMPARE(cells.value("B4"), QStringLiteral("#300"));
+        QVERIFY(!cells.contains("C4"));
+        QVERIFY(!cells.contains("A5"));
+        // Widths follow the contents.
+        QVERIFY(zipMember(path, "xl/worksheets/sheet1.xml").contains("<col "));
+    }
+
+    void viewRowsAsShownWithoutHiddenColumns() {
+        db::Connection c = db::Connection::open();
+        c.execute(
+            db::Statement("INSERT INTO [借贷登记] VALUES (7, '2024-01-05', '借入', 300, '张''三', NULL)"));
+        ListModel m;
+        m.setColumns({ListColumn::hiddenKey(), ListColumn::of("日期"), ListColumn::of("金额"),
+                      ListColumn::of("相关人员"), ListColumn::of("备注")});
+        QTreeView* v = makeListView("lvJieDai", &m, nullptr);
+        fillList(&m, v, db::Statement("SELECT * FROM [借贷登记]"));
+        const Export::Table t = Export::fromView(v, "借贷信息记录表");
+        QCOMPARE(t.headers, (QStringList{"日期", "金额", "相关人员", "备注"}));
+        QCOMPARE(t.rows.size(), 1);
+        QCOMPARE(t.rows[0][0].toString(), QStringLiteral("2024-01-05"));
+        QCOMPARE(t.rows[0][1].typeId(), int(QMetaType::Double));
+        QCOMPARE(t.rows[0][2].toString(), QStringLiteral("张'三"));
+        QCOMPARE(t.rows[0][3].toString(), QString());
+
+        msgs->answer(app->file("借贷.xlsx"));
+        OutExcel("借贷信息记录表", v, db::Statement("SELECT * FROM [借贷登记]"));
+        QCOMPARE(opened, QStringList{app->file("借贷.xlsx")});
+        QCOMPARE(sheetCells(opened[0]).value("B3"), QStringLiteral("#300"));
+        delete v;
+    }
+
+    void refusedWithoutPermission() {
+        db::Connection c = db::Connection::open();
+        c.execute(db::Statement("INSERT INTO [用户] ([用户名]) VALUES ('无权')"));
+        Session::当前用户() = "无权";
+        ListModel m;
+        QTreeView v;
+        v.setModel(&m);
+        OutExcelView("幼儿生日提醒", &v);
+        QCOMPARE(msgs->texts(), QStringList{"您无权浏览或进行此项操作，请联系管理员！"});
+        QCOMPARE(msgs->shown.size(), 1); // no save dialog
+        QVERIFY(opened.isEmpty());
+    }
+
+    void cancelledDialogWritesNothing() {
+        ListModel m;
+        QTreeView v;
+        v.setModel(&m);
+        OutExcelView("近期日常工作安排", &v);
+        QCOMPARE(msgs->shown.size(), 1);
+        QCOMPARE(msgs->shown[0].kind, QStringLiteral("save"));
+        QVERIFY(opened.isEmpty());
+    }
+
+    void unwritablePathGetsErrorAndLeavesNothing() {
+        QFile blocker(app->file("not-a-folder"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const QString path = app->file("not-a-folder/out.xlsx");
+        ListModel m;
+        QTreeView v;
+        v.setModel(&m);
+        msgs->answer(path);
+        OutExcelView("标题", &v);
+        QCOMPARE(msgs->last().title, QStringLiteral("错误"));
+        QCOMPARE(msgs->last().icon, QMessageBox::Critical);
+        QVERIFY(msgs->last().text.contains("out.xlsx"));
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(opened.isEmpty());
+    }
+
+    void failedWriteKeepsTheOldFile() {
+        // A folder where the file should go cannot be replaced; the old
+        // contents around it stay as they were.
+        const QString path = app->file("old.xlsx");
+        QVERIFY(QDir().mkpath(path));
+        Export::Table t;
+        t.title = "x";
+        QVERIFY(!Export::write(t, path).isEmpty());
+        QVERIFY(QFileInfo(path).isDir());
+        QCOMPARE(QDir(app->path()).entryList({"*.xlsx*"}, QDir::Files), QStringList());
+    }
+
+    void defaultName() {
+        QCOMPARE(Export::defaultFileName("2024-01-01 至 2024-01-31 收支日记账", QDate(2024, 2, 3)),
+                 QStringLiteral("2024-01-01 至 2024-01-31 收支日记账_20240203.xlsx"));
+        QCOMPARE(Export::defaultFileName("a/b", QDate(2024, 2, 3)), QStringLiteral("a_b_20240203.xlsx"));
+    }
+
+    void addsExtension() {
+        ListModel m;
+        QTreeView v;
+        v.setModel(&m);
+        msgs->answer(app->file("plain"));
+        OutExcelView("t", &v);
+        QCOMPARE(opened, QStringList{app->file("plain.xlsx")});
+        QVERIFY(QFile::exists(app->file("plain.xlsx")));
+    }
+};
+
+QTEST_MAIN(TestExport)
+#include "test_export.moc"
