@@ -1,5 +1,7 @@
 #include "ReportDocument.h"
 
+#include <QHash>
+
 #include <charconv>
 #include <cmath>
 
@@ -26,7 +28,8 @@ double ReportCommand::number(int i) const {
 namespace ReportCommands {
 
 QString storedWord(const QString& word) {
-    static const QList<QPair<QString, QString>> shortWords = {
+    if (word.size() <= 1) return word;
+    static const QHash<QString, QString> shortWords = {
         {QStringLiteral("currentx"), QStringLiteral("x")},
         {QStringLiteral("currenty"), QStringLiteral("y")},
         {QStringLiteral("fontname"), QStringLiteral("f")},
@@ -43,51 +46,73 @@ QString storedWord(const QString& word) {
         {QStringLiteral("boxout"), QStringLiteral("e")},
         {QStringLiteral("mypictureout"), QStringLiteral("p")},
     };
-    const QString lower = word.toLower();
-    for (const auto& [longWord, shortWord] : shortWords)
-        if (lower == longWord) return shortWord;
-    return word;
+    const auto it = shortWords.constFind(word.toLower());
+    return it == shortWords.constEnd() ? word : *it;
 }
 
 int fieldCount(const QString& w) {
-    static const QStringList one = {QStringLiteral("papersize"),
-                                    QStringLiteral("orientation"),
-                                    QStringLiteral("leftmargin"),
-                                    QStringLiteral("topmargin"),
-                                    QStringLiteral("bottommargin"),
-                                    QStringLiteral("rightmargin"),
-                                    QStringLiteral("x"),
-                                    QStringLiteral("y"),
-                                    QStringLiteral("f"),
-                                    QStringLiteral("s"),
-                                    QStringLiteral("b"),
-                                    QStringLiteral("u"),
-                                    QStringLiteral("a"),
-                                    QStringLiteral("c"),
-                                    QStringLiteral("d"),
-                                    QStringLiteral("m"),
-                                    QStringLiteral("w"),
-                                    QStringLiteral("t")};
-    const QString lower = w.toLower();
-    if (one.contains(lower)) return 1;
-    if (lower == QLatin1String("dotout")) return 3;
-    if (lower == QLatin1String("l")) return 4;
-    if (lower == QLatin1String("e") || lower == QLatin1String("p") || lower == QLatin1String("filledboxout"))
-        return 5;
-    return 7;
+    if (w.size() == 1) {
+        switch (w.at(0).toLower().unicode()) {
+        case 'x':
+        case 'y':
+        case 'f':
+        case 's':
+        case 'b':
+        case 'u':
+        case 'a':
+        case 'c':
+        case 'd':
+        case 'm':
+        case 'w':
+        case 't':
+            return 1;
+        case 'l':
+            return 4;
+        case 'e':
+        case 'p':
+            return 5;
+        default:
+            return 7;
+        }
+    }
+    static const QHash<QString, int> counts = {
+        {QStringLiteral("papersize"), 1},    {QStringLiteral("orientation"), 1},
+        {QStringLiteral("leftmargin"), 1},   {QStringLiteral("topmargin"), 1},
+        {QStringLiteral("bottommargin"), 1}, {QStringLiteral("rightmargin"), 1},
+        {QStringLiteral("dotout"), 3},       {QStringLiteral("filledboxout"), 5},
+    };
+    return counts.value(w.toLower(), 7);
 }
 
-QString encode(const QString& word, const QStringList& args) {
+void append(QString& out, const QString& word, const QString* const* args, int count) {
     const QString w = storedWord(word);
     const int n = fieldCount(w);
-    QString out = QStringLiteral("\t\t");
+    out += QLatin1String("\t\t");
     out += w.isEmpty() ? QStringLiteral(" ") : w;
     for (int i = 0; i < n; ++i) {
         out += QLatin1Char('\t');
-        const QString f = i < args.size() ? args.at(i) : QString();
-        out += f.isEmpty() ? QStringLiteral(" ") : f;
+        const QString* f = i < count ? args[i] : nullptr;
+        if (!f || f->isEmpty())
+            out += QLatin1Char(' ');
+        else
+            out += *f;
     }
+}
+
+QString encode(const QString& word, const QStringList& args) {
+    QString out;
+    const QString* ptrs[7] = {};
+    const int count = int(std::min<qsizetype>(args.size(), 7));
+    for (int i = 0; i < count; ++i)
+        ptrs[i] = &args.at(i);
+    append(out, word, ptrs, count);
     return out;
+}
+
+double CommandView::number(int i) const {
+    bool ok = false;
+    const double v = field(i).trimmed().toDouble(&ok);
+    return ok ? v : 0.0;
 }
 
 QList<ReportCommand> parse(const QString& text) {

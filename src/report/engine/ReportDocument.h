@@ -38,8 +38,19 @@ QString storedWord(const QString& word);
 int fieldCount(const QString& storedWord);
 // "\t\t" + word + "\t" + field..., empty fields stored as " ".
 QString encode(const QString& word, const QStringList& args);
+// The same, appended to a page text; args holds up to seven fields.
+void append(QString& out, const QString& word, const QString* const* args, int count);
 // The commands of a page text, stopping at the first empty command.
 QList<ReportCommand> parse(const QString& pageText);
+// The same without copying: word and fields are views into the text.
+struct CommandView {
+    QStringView word;
+    QStringView fields[7];
+    int count = 0;
+    QStringView field(int i) const { return i < count ? fields[i] : QStringView(); }
+    double number(int i) const;
+};
+template <typename F> void forEach(const QString& text, F&& f);
 
 // Shortest decimal text of a single-precision value: 850, 0.2, 12.5.
 QString number(double value);
@@ -49,3 +60,25 @@ inline QString flag(bool b) {
     return b ? QStringLiteral("1") : QStringLiteral("0");
 }
 } // namespace ReportCommands
+
+template <typename F> void ReportCommands::forEach(const QString& text, F&& f) {
+    const QStringView all(text);
+    qsizetype pos = 2;
+    while (pos < all.size()) {
+        qsizetype end = all.indexOf(QLatin1String("\t\t"), pos);
+        if (end < 0) end = all.size();
+        if (end == pos) break;
+        const QStringView cmd = all.mid(pos, end - pos);
+        CommandView c;
+        qsizetype start = 0;
+        qsizetype tab = cmd.indexOf(QLatin1Char('\t'));
+        c.word = tab < 0 ? cmd : cmd.left(tab);
+        while (tab >= 0 && c.count < 7) {
+            start = tab + 1;
+            tab = cmd.indexOf(QLatin1Char('\t'), start);
+            c.fields[c.count++] = tab < 0 ? cmd.mid(start) : cmd.mid(start, tab - start);
+        }
+        f(c);
+        pos = end + 2;
+    }
+}

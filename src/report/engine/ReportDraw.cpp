@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QFileInfo>
+#include <QHash>
 #include <QImageReader>
 #include <QPaintEngine>
 #include <QPainter>
@@ -221,6 +222,102 @@ void ReportEngine::PictureNameOut(const QString& picturename, double X, double Y
 
 // ---- Replay --------------------------------------------------------------------
 
+namespace {
+enum class Op {
+    Unknown,
+    PaperSize,
+    Orientation,
+    LeftMargin,
+    TopMargin,
+    BottomMargin,
+    RightMargin,
+    X,
+    Y,
+    FontName,
+    FontSize,
+    Bold,
+    Underline,
+    Italic,
+    Color,
+    Style,
+    Mode,
+    Width,
+    Text,
+    Line,
+    Box,
+    FilledBox,
+    Circle,
+    Dot,
+    Picture
+};
+
+Op opcodeOf(QStringView word) {
+    if (word.size() == 1) {
+        switch (word.at(0).toLower().unicode()) {
+        case 'x':
+            return Op::X;
+        case 'y':
+            return Op::Y;
+        case 'f':
+            return Op::FontName;
+        case 's':
+            return Op::FontSize;
+        case 'b':
+            return Op::Bold;
+        case 'u':
+            return Op::Underline;
+        case 'a':
+            return Op::Italic;
+        case 'c':
+            return Op::Color;
+        case 'd':
+            return Op::Style;
+        case 'm':
+            return Op::Mode;
+        case 'w':
+            return Op::Width;
+        case 't':
+            return Op::Text;
+        case 'l':
+            return Op::Line;
+        case 'e':
+            return Op::Box;
+        case 'p':
+            return Op::Picture;
+        default:
+            return Op::Unknown;
+        }
+    }
+    static const QHash<QString, Op> longWords = {
+        {QStringLiteral("papersize"), Op::PaperSize},
+        {QStringLiteral("orientation"), Op::Orientation},
+        {QStringLiteral("leftmargin"), Op::LeftMargin},
+        {QStringLiteral("topmargin"), Op::TopMargin},
+        {QStringLiteral("bottommargin"), Op::BottomMargin},
+        {QStringLiteral("rightmargin"), Op::RightMargin},
+        {QStringLiteral("currentx"), Op::X},
+        {QStringLiteral("currenty"), Op::Y},
+        {QStringLiteral("fontname"), Op::FontName},
+        {QStringLiteral("fontsize"), Op::FontSize},
+        {QStringLiteral("fontbold"), Op::Bold},
+        {QStringLiteral("fontundline"), Op::Underline},
+        {QStringLiteral("fontitalic"), Op::Italic},
+        {QStringLiteral("forecolor"), Op::Color},
+        {QStringLiteral("drawstyle"), Op::Style},
+        {QStringLiteral("drawmode"), Op::Mode},
+        {QStringLiteral("drawwidth"), Op::Width},
+        {QStringLiteral("linetextout"), Op::Text},
+        {QStringLiteral("lineout"), Op::Line},
+        {QStringLiteral("boxout"), Op::Box},
+        {QStringLiteral("filledboxout"), Op::FilledBox},
+        {QStringLiteral("circleout"), Op::Circle},
+        {QStringLiteral("dotout"), Op::Dot},
+        {QStringLiteral("mypictureout"), Op::Picture},
+    };
+    return longWords.value(word.toString().toLower(), Op::Unknown);
+}
+} // namespace
+
 void ReportEngine::replayPage(int page, ReplaySurface* surface) {
     m_recording = false;
     const SavedSettings saved = saveSettings();
@@ -232,90 +329,119 @@ void ReportEngine::replayPage(int page, ReplaySurface* surface) {
         surface->painter->setTransform(QTransform::fromScale(surface->pixelsPerTwip, surface->pixelsPerTwip));
     }
     m_x = m_y = 0;
-    const QList<ReportCommand> commands = ReportCommands::parse(pageText(page));
-    for (const ReportCommand& c : commands) {
-        if (surface && surface->abandoned) break;
-        const QString& w = c.word;
+    m_surfaceFontValid = false;
+    ReportCommands::forEach(pageText(page), [&](const ReportCommands::CommandView& c) {
+        if (surface && surface->abandoned) return;
         auto n = [&c](int i) { return c.number(i); };
         auto b = [&c](int i) { return c.field(i).trimmed() == QLatin1String("1"); };
-        if (w == u"papersize")
+        switch (opcodeOf(c.word)) {
+        case Op::PaperSize:
             setPaperSize(int(n(0)));
-        else if (w == u"orientation")
+            break;
+        case Op::Orientation:
             setOrientation(int(n(0)));
-        else if (w == u"leftmargin")
+            break;
+        case Op::LeftMargin:
             setLeftMargin(n(0));
-        else if (w == u"topmargin")
+            break;
+        case Op::TopMargin:
             setTopMargin(n(0));
-        else if (w == u"bottommargin")
+            break;
+        case Op::BottomMargin:
             setBottomMargin(n(0));
-        else if (w == u"rightmargin")
+            break;
+        case Op::RightMargin:
             setRightMargin(n(0));
-        else if (w == u"x" || w == u"currentx")
+            break;
+        case Op::X:
             m_x = float(n(0));
-        else if (w == u"y" || w == u"currenty")
+            break;
+        case Op::Y:
             m_y = float(n(0));
-        else if (w == u"f" || w == u"fontname")
-            setFontName(c.field(0).trimmed());
-        else if (w == u"s" || w == u"fontsize")
+            break;
+        case Op::FontName:
+            setFontName(c.field(0).trimmed().toString());
+            break;
+        case Op::FontSize:
             setFontSize(n(0));
-        else if (w == u"b" || w == u"fontbold")
+            break;
+        case Op::Bold:
             setFontBold(b(0));
-        else if (w == u"u" || w == u"fontundline")
+            break;
+        case Op::Underline:
             setFontUnderline(b(0));
-        else if (w == u"a" || w == u"fontitalic")
+            break;
+        case Op::Italic:
             setFontitalic(b(0));
-        else if (w == u"c" || w == u"forecolor")
+            break;
+        case Op::Color:
             m_foreColor = int(n(0));
-        else if (w == u"d" || w == u"drawstyle")
+            break;
+        case Op::Style:
             m_drawStyle = int(n(0));
-        else if (w == u"m" || w == u"drawmode")
+            break;
+        case Op::Mode:
             m_drawMode = int(n(0));
-        else if (w == u"w" || w == u"drawwidth")
+            break;
+        case Op::Width:
             setDrawWidth(n(0));
-        else if (w == u"t" || w == u"linetextout")
-            writePiece(c.field(0));
-        else if (w == u"l" || w == u"lineout")
+            break;
+        case Op::Text:
+            writePiece(c.field(0).toString());
+            break;
+        case Op::Line:
             LineOut(n(0), n(1), n(2), n(3));
-        else if (w == u"e" || w == u"boxout")
+            break;
+        case Op::Box:
             BoxOut(n(0), n(1), n(2), n(3), int(n(4)));
-        else if (w == u"filledboxout")
+            break;
+        case Op::FilledBox:
             FilledBoxOut(n(0), n(1), n(2), n(3), int(n(4)));
-        else if (w == u"circleout")
+            break;
+        case Op::Circle:
             CircleOut(n(0), n(1), n(2), int(n(3)), n(4), n(5), c.field(6).trimmed().isEmpty() ? 1 : n(6));
-        else if (w == u"dotout")
+            break;
+        case Op::Dot:
             DotOut(n(0), n(1), int(n(2)));
-        else if ((w == u"p" || w == u"mypictureout") && surfaceDrawing()) {
-            const int k = int(n(0));
-            QImage img;
-            QString why;
-            if (k >= 1 && k < m_doc.pictures.size()) {
-                QByteArray bytes = m_doc.pictures.at(k);
-                if (bytes.endsWith('\0')) bytes.chop(1);
-                QBuffer buf(&bytes);
-                buf.open(QIODevice::ReadOnly);
-                QImageReader reader(&buf, "BMP");
-                img = reader.read();
-                if (img.isNull()) why = reader.errorString();
-            } else {
-                why = QStringLiteral("图片 %1 不存在").arg(k);
-            }
-            if (img.isNull()) {
-                info(QStringLiteral("输出图片失败") + why);
-                continue;
-            }
-            const QSizeF natural = naturalSize(img);
-            const double pw = n(3) == 0 ? natural.width() : n(3);
-            const double ph = n(4) == 0 ? natural.height() : n(4);
-            QPainter& p = *m_surface->painter;
-            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-            p.drawImage(QRectF(m_leftMargin + n(1), m_topMargin + n(2), pw, ph), img);
+            break;
+        case Op::Picture:
+            if (surfaceDrawing()) drawStoredPicture(int(n(0)), n(1), n(2), n(3), n(4));
+            break;
+        case Op::Unknown:
+            break;
         }
-    }
+    });
     if (surface && surface->painter) surface->painter->restore();
     m_surface = previous;
     restoreSettings(saved);
     m_x = sx;
     m_y = sy;
+}
+
+void ReportEngine::drawStoredPicture(int k, double x, double y, double w, double h) {
+    QImage img;
+    QString why;
+    if (k >= 1 && k < m_doc.pictures.size()) {
+        QByteArray bytes = m_doc.pictures.at(k);
+        if (bytes.endsWith('\0')) bytes.chop(1);
+        QBuffer buf(&bytes);
+        buf.open(QIODevice::ReadOnly);
+        QImageReader reader(&buf, "BMP");
+        img = reader.read();
+        if (img.isNull()) why = reader.errorString();
+    } else {
+        why = QStringLiteral("图片 %1 不存在").arg(k);
+    }
+    if (img.isNull()) {
+        info(QStringLiteral("输出图片失败") + why);
+        return;
+    }
+    const QSizeF natural = naturalSize(img);
+    QPainter& p = *m_surface->painter;
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.drawImage(QRectF(m_leftMargin + x, m_topMargin + y, w == 0 ? natural.width() : w,
+                       h == 0 ? natural.height() : h),
+                img);
 }
 
 QImage ReportEngine::renderPage(int page, int zoomPercent) {

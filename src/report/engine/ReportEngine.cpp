@@ -128,8 +128,10 @@ void ReportEngine::setFontSize(double v) {
 void ReportEngine::MyWrite(const QString& s1, const QString& s2, const QString& s3, const QString& s4,
                            const QString& s5, const QString& s6, const QString& s7, const QString& s8) {
     if (!m_recording || m_fromFile) return;
-    if (m_currentPage <= ReportDocument::MaxPage)
-        m_doc.pages[m_currentPage] += ReportCommands::encode(s1, {s2, s3, s4, s5, s6, s7, s8});
+    if (m_currentPage <= ReportDocument::MaxPage) {
+        const QString* args[7] = {&s2, &s3, &s4, &s5, &s6, &s7, &s8};
+        ReportCommands::append(m_doc.pages[m_currentPage], s1, args, 7);
+    }
     if (m_currentPage >= ReportDocument::MaxPage && !m_pageLimitShown) {
         // Once per document: the pages beyond the last one are dropped.
         m_pageLimitShown = true;
@@ -181,7 +183,8 @@ void ReportEngine::recordStateChanges() {
         MyWrite(QStringLiteral("f"), m_font.name);
         m_last.fontName = m_font.name;
     }
-    if (fontSize(m_font.size) != fontSize(m_last.fontSize)) {
+    // Sizes are recorded with four decimals.
+    if (std::llround(m_font.size * 10000) != std::llround(m_last.fontSize * 10000)) {
         MyWrite(QStringLiteral("s"), fontSize(m_font.size));
         m_last.fontSize = m_font.size;
     }
@@ -354,7 +357,12 @@ void ReportEngine::writePiece(const QString& raw) {
         size = std::max(1.0, cut) / s.zoom;
     }
     QPainter& p = *s.painter;
-    p.setFont(TextMeasure::fontFor(m_font, size));
+    if (!m_surfaceFontValid || !(m_surfaceFontSpec == m_font) || m_surfaceFontSize != size) {
+        p.setFont(TextMeasure::fontFor(m_font, size));
+        m_surfaceFontValid = true;
+        m_surfaceFontSpec = m_font;
+        m_surfaceFontSize = size;
+    }
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     const int c = m_foreColor;
     p.setPen(QColor(c & 0xff, (c >> 8) & 0xff, (c >> 16) & 0xff));

@@ -312,6 +312,7 @@ private:
     void prepareSurfacePen(const QColor& color, bool fill);
     bool surfaceDrawing() const;
     void loadDocument(ReportDocument doc, const QString& fileName);
+    void drawStoredPicture(int number, double x, double y, double w, double h);
 
     // Geometry
     int m_paperSize = 9;
@@ -350,6 +351,10 @@ private:
     QString m_status;
 
     ReplaySurface* m_surface = nullptr;
+    // The font last given to the surface's painter.
+    bool m_surfaceFontValid = false;
+    FontSpec m_surfaceFontSpec;
+    double m_surfaceFontSize = 0;
     QPointer<QWidget> m_msgParent;
     std::unique_ptr<QPrinter> m_printer;
 };
