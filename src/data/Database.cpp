@@ -16,31 +16,29 @@ QString errorText(sqlite3* db) {
     throw Error(errorText(db));
 }
 
-QVariant columnValue(sqlite3_stmt* stmt, int col) {
-    switch (sqlite3_column_type(stmt, col)) {
-    case SQLITE_INTEGER:
-        return QVariant(qint64(sqlite3_column_int64(stmt, col)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(stmt, col));
-    case SQLITE_TEXT: {
-        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
-        return QVariant(QString::fromUtf8(p, sqlite3_column_bytes(stmt, col)));
-    }
-    case SQLITE_BLOB: {
-        const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt, col));
-        return QVariant(QByteArray(p, sqlite3_column_bytes(stmt, col)));
-    }
-    default:
-        return {};
-    }
-}
-
 struct StmtGuard {
     sqlite3_stmt* s;
     ~StmtGuard() { sqlite3_finalize(s); }
 };
 
 } // namespace
+
+QVariant Result::at(int row, int column) const {
+    if (row < 0 || row >= m_rows || column < 0 || column >= m_columns.size()) return {};
+    const Cell& c = m_cells[size_t(row) * size_t(m_columns.size()) + size_t(column)];
+    switch (c.type) {
+    case Type::Integer:
+        return QVariant(c.integer);
+    case Type::Real:
+        return QVariant(c.real);
+    case Type::Text:
+        return QVariant(QString(m_text.constData() + c.span.offset, c.span.length));
+    case Type::Blob:
+        return QVariant(m_bytes.mid(c.span.offset, c.span.length));
+    default:
+        return {};
+    }
+}
 
 int Result::columnIndex(const QString& name) const {
     for (int i = 0; i < m_columns.size(); ++i) {
@@ -169,10 +167,42 @@ Result Connection::query(const Statement& statement) {
         const int rc = sqlite3_step(g.s);
         if (rc == SQLITE_DONE) break;
         if (rc != SQLITE_ROW) fail(m_db);
-        for (int c = 0; c < cols; ++c)
-            r.m_cells.append(columnValue(g.s, c));
+        for (int c = 0; c < cols; ++c) {
+            Result::Cell cell{};
+            switch (sqlite3_column_type(g.s, c)) {
+            case SQLITE_INTEGER:
+                cell.type = Result::Type::Integer;
+                cell.integer = sqlite3_column_int64(g.s, c);
+                break;
+            case SQLITE_FLOAT:
+                cell.type = Result::Type::Real;
+                cell.real = sqlite3_column_double(g.s, c);
+                break;
+            case SQLITE_TEXT: {
+                const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(g.s, c));
+                const QString t = QString::fromUtf8(p, sqlite3_column_bytes(g.s, c));
+                cell.type = Result::Type::Text;
+                cell.span = {quint32(r.m_text.size()), quint32(t.size())};
+                r.m_text += t;
+                break;
+            }
+            case SQLITE_BLOB: {
+                const auto* p = static_cast<const char*>(sqlite3_column_blob(g.s, c));
+                const int n = sqlite3_column_bytes(g.s, c);
+                cell.type = Result::Type::Blob;
+                cell.span = {quint32(r.m_bytes.size()), quint32(n)};
+                r.m_bytes.append(p, n);
+                break;
+            }
+            default:
+                cell.type = Result::Type::Null;
+            }
+            r.m_cells.push_back(cell);
+        }
         ++r.m_rows;
     }
+    r.m_text.squeeze();
+    r.m_cells.shrink_to_fit();
     return r;
 }
 

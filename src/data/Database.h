@@ -6,6 +6,7 @@
 #include <QVector>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -42,16 +43,30 @@ public:
     QVariant value(const QString& column) const { return at(m_current, columnIndex(column)); }
     QString text(const QString& column) const { return value(column).toString(); }
 
-    QVariant at(int row, int column) const {
-        if (row < 0 || row >= m_rows || column < 0 || column >= m_columns.size()) return {};
-        return m_cells[qsizetype(row) * m_columns.size() + column];
-    }
+    QVariant at(int row, int column) const;
     QString textAt(int row, int column) const { return at(row, column).toString(); }
 
 private:
     friend class Connection;
+    // Cells are kept compactly (16 bytes each, texts in one shared buffer), so
+    // that a list of a few hundred thousand rows stays small; values are made
+    // when asked for.
+    enum class Type : quint8 { Null, Integer, Real, Text, Blob };
+    struct Cell {
+        union {
+            qint64 integer;
+            double real;
+            struct {
+                quint32 offset;
+                quint32 length;
+            } span;
+        };
+        Type type;
+    };
     QStringList m_columns;
-    QVector<QVariant> m_cells;
+    std::vector<Cell> m_cells;
+    QString m_text;
+    QByteArray m_bytes;
     int m_rows = 0;
     int m_current = 0;
 };
