@@ -6,10 +6,27 @@
 #include "data/Session.h"
 #include "ui/WindowRegistry.h"
 
+#include <QDragEnterEvent>
 #include <QFile>
+#include <QMimeData>
 #include <QTest>
 
 namespace {
+// A list bar whose item drag enters, moves and drops at one point.
+class DroppingListBar : public TanuListBarCtl {
+public:
+    QPoint dropAt;
+
+protected:
+    void runItemDrag(QMimeData* data, const QPixmap&) override {
+        QDragEnterEvent enter(dropAt, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(this, &enter);
+        QDropEvent drop(QPointF(dropAt), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(this, &drop);
+        delete data;
+    }
+};
+
 QStringList captions(const cToolBoxBar& bar) {
     QStringList c;
     for (int i = 1; i <= bar.Items().Count(); ++i)
@@ -96,25 +113,30 @@ void TestListBarMenu::roundTrip() {
     TestAppDir dir;
     run("UPDATE [列表菜单] SET [名称]='O''Brien的帮助' WHERE [名称]='更新检测'");
     {
-        TanuListBarCtl ctl;
+        DroppingListBar ctl;
+        ctl.resize(180, 500);
         ListBarMenu::fill(&ctl);
-        // The check-up item leaves 日常操作 for the second place of 基本数据,
-        // and 帮助 moves above 系统维护.
-        cToolBoxBar daily = ctl.Bars().Item(2);
-        const cToolItem item = daily.Items().Item(3);
-        const QString key = item.Key(), caption = item.Caption();
-        const int icon = item.IconIndex();
-        daily.Items().Remove(3);
-        ctl.Bars().Item(1).Items().Add(key, ctl.Bars().Item(1).Items().Item(2).Key(), caption, icon);
+        ctl.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ctl));
+        // Open 日常操作, drag its third item (幼儿体检) onto the header of
+        // 基本数据, and move 帮助 above 系统维护.
+        QTest::mouseClick(&ctl, Qt::LeftButton, {}, ctl.core().bars[1].header.center() - QPoint(30, 0));
+        const QPoint from = ctl.core().itemRect(*ctl.core().openRecord(), 2).center();
+        ctl.dropAt = ctl.core().bars[0].header.center() - QPoint(30, 0);
+        QTest::mousePress(&ctl, Qt::LeftButton, {}, from);
+        QTest::mouseMove(&ctl, from + QPoint(0, 6));
+        QTest::mouseRelease(&ctl, Qt::LeftButton, {}, ctl.dropAt);
+        QCOMPARE(captions(ctl.Bars().Item(1)).last(), QStringLiteral("幼儿体检"));
         ctl.Bars().Item(4).MovePrevious();
         ListBarMenu::writeBack(ctl);
     }
     TanuListBarCtl again;
     ListBarMenu::fill(&again);
     QCOMPARE(barCaptions(again), (QStringList{"基本数据", "日常操作", "帮助", "系统维护"}));
-    QCOMPARE(captions(again.Bars().Item(1)).mid(0, 3),
-             (QStringList{"幼儿档案资料", "幼儿体检", "教职工档案资料"}));
-    QCOMPARE(again.Bars().Item(1).Items().Item(2).IconIndex(), 9);
+    QCOMPARE(captions(again.Bars().Item(1)),
+             (QStringList{"幼儿档案资料", "教职工档案资料", "介绍人信息", "班级设置", "收费标准设置",
+                          "工资标准设置", "幼儿园设置", "幼儿体检"}));
+    QCOMPARE(again.Bars().Item(1).Items().Item(8).IconIndex(), 9);
     QCOMPARE(captions(again.Bars().Item(2)),
              (QStringList{"日常工作", "幼儿收退费", "支付工资", "支付佣金", "其他收支", "借贷登记"}));
     QCOMPARE(captions(again.Bars().Item(3)), (QStringList{"帮助内容", "O'Brien的帮助", "关于..."}));

@@ -143,6 +143,8 @@ private Q_SLOTS:
     void dragAutoScroll();
     void itemFromDragData_data();
     void itemFromDragData();
+    void ensureVisibleScrolls();
+    void keysPassedThrough();
     void fontSetsHeaderHeight();
     void disabledItemDrawnGrey();
 };
@@ -327,6 +329,31 @@ void TestListBarWidget::itemFromDragData() {
     Fixture f;
     const cToolItem item = f.ctl.ItemFromDragData(data);
     QCOMPARE(item.isNull() ? QString() : item.Key(), key);
+}
+
+void TestListBarWidget::ensureVisibleScrolls() {
+    Fixture f(20);
+    cToolItem item = f.ctl.Bars().Item(1).Items().Item(15);
+    item.EnsureVisible();
+    QVERIFY(f.ctl.animationFrames() > 3); // 110 pixels in growing steps
+    QCOMPARE(f.open().offset, -110);
+    QVERIFY(f.ctl.core().fullyShown(f.open(), 14));
+    item.MoveNext(); // the swapped item is scrolled into view as well
+    QCOMPARE(f.open().offset, -132);
+    QCOMPARE(item.Index(), 16);
+}
+
+void TestListBarWidget::keysPassedThrough() {
+    Fixture f;
+    QList<int> pressed, released;
+    QObject::connect(&f.ctl, &TanuListBarCtl::KeyPress, [&](int ascii) { pressed << ascii; });
+    QObject::connect(&f.ctl, &TanuListBarCtl::KeyUp, [&](int code, int) { released << code; });
+    int downs = 0;
+    QObject::connect(&f.ctl, &TanuListBarCtl::KeyDown, [&] { ++downs; });
+    QTest::keyClick(&f.ctl, Qt::Key_A);
+    QCOMPARE(pressed, QList<int>{'a'});
+    QCOMPARE(released.size(), 1);
+    QCOMPARE(downs, 0);
 }
 
 void TestListBarWidget::fontSetsHeaderHeight() {
