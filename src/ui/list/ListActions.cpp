@@ -46,12 +46,19 @@ bool fillList(ListModel* model, QTreeView* list, const db::Statement& statement,
 }
 
 QList<int> selectedRowsOf(const QTreeView* list) {
+    // From the selection's ranges: asking row by row is quadratic when many
+    // separate items are selected.
+    const int count = list->model() ? list->model()->rowCount() : 0;
+    QVector<bool> marked(count, false);
+    const QItemSelection sel = list->selectionModel()->selection();
+    for (const QItemSelectionRange& range : sel) {
+        if (range.parent().isValid()) continue;
+        for (int r = std::max(0, range.top()); r <= range.bottom() && r < count; ++r)
+            marked[r] = true;
+    }
     QList<int> rows;
-    const QModelIndexList sel = list->selectionModel()->selectedRows();
-    rows.reserve(sel.size());
-    for (const QModelIndex& i : sel)
-        rows << i.row();
-    std::sort(rows.begin(), rows.end());
+    for (int r = 0; r < count; ++r)
+        if (marked[r]) rows << r;
     return rows;
 }
 
