@@ -47,7 +47,8 @@ RecordEditorConfig ClassEditor::configuration() {
     c.nameField = QStringLiteral("txtName");
     c.addedMessage = QStringLiteral("成功添加班级 ");
     c.listWindow = QStringLiteral("frm班级设置");
-    c.hooks = {{ClassHooks::childEditor, ClassHooks::classCombo, true, true}};
+    for (const QString& combo : ClassHooks::classCombos)
+        c.hooks.append({ClassHooks::childEditor, combo, true, true});
     return c;
 }
 

@@ -21,8 +21,9 @@ public:
     static RecordEditorConfig configuration();
 };
 
-// The child editor's class combo, which a saved class name is appended to.
+// The child editor's class combo (cmbInfo(2)), which a saved class name is
+// appended to; a combo named cmbBanji in that window is served as well.
 namespace ClassHooks {
 inline const QString childEditor = QStringLiteral("frm幼儿信息处理");
-inline const QString classCombo = QStringLiteral("cmbBanji");
+inline const QStringList classCombos = {QStringLiteral("cmbInfo(2)"), QStringLiteral("cmbBanji")};
 } // namespace ClassHooks

@@ -23,5 +23,5 @@ public:
 // The child editor's introducer combo, which a newly added name is appended to.
 namespace IntroducerHooks {
 inline const QString childEditor = QStringLiteral("frm幼儿信息处理");
-inline const QString introducerCombo = QStringLiteral("cmbJieShaoRen");
+inline const QString introducerCombo = QStringLiteral("cmbInfo(3)");
 } // namespace IntroducerHooks

@@ -3,6 +3,7 @@
 #include "data/Database.h"
 #include "data/Session.h"
 #include "records/Classes.h"
+#include "ui/WindowRegistry.h"
 #include "ui/list/ListWindow.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include <functional>
 
 void registerRecordsWindows();
+void registerChildrenWindows();
 
 namespace {
 
@@ -303,13 +305,19 @@ private slots:
         QCOMPARE(storedNames(), QStringList{"大班"});
     }
 
+    void savedNameReachesOpenChildEditor_data() {
+        QTest::addColumn<QString>("comboName");
+        QTest::newRow("cmbInfo(2)") << "cmbInfo(2)";
+        QTest::newRow("cmbBanji") << "cmbBanji";
+    }
     void savedNameReachesOpenChildEditor() {
+        QFETCH(QString, comboName);
         insertClasses({"小班"});
         // A stand-in for the child editor, open while the class window is used.
         QDialog child;
         child.setObjectName("frm幼儿信息处理");
         auto* combo = new QComboBox(&child);
-        combo->setObjectName("cmbBanji");
+        combo->setObjectName(comboName);
         combo->addItem("小班");
         child.show();
 
@@ -340,6 +348,27 @@ private slots:
         });
         w.press(1);
         QCOMPARE(combo->count(), 3);
+    }
+
+    void savedNameReachesTheRealChildEditor() {
+        registerChildrenWindows();
+        QWidget* child = Windows::create("frm幼儿信息处理", nullptr);
+        QVERIFY(child);
+        child->show();
+        auto* combo = child->findChild<QComboBox*>("cmbInfo(2)");
+        QVERIFY(combo);
+        const int before = combo->count();
+        ClassListWindow w;
+        w.show();
+        onModal([&](QDialog* d) {
+            type(d->findChild<QLineEdit*>("txtName"), "新班");
+            type(d->findChild<QLineEdit*>("txtBanZhuRen"), "李");
+            d->findChild<QPushButton*>("Command1")->click();
+        });
+        w.press(1);
+        QCOMPARE(combo->count(), before + 1);
+        QCOMPARE(combo->itemText(before), QStringLiteral("新班"));
+        delete child;
     }
 };
 

@@ -5,6 +5,7 @@
 #include "records/Introducers.h"
 #include "report/Export.h"
 #include "ui/ReportLauncher.h"
+#include "ui/WindowRegistry.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include <functional>
 
 void registerRecordsWindows();
+void registerChildrenWindows();
 
 namespace {
 
@@ -108,7 +110,7 @@ private slots:
         QDialog child;
         child.setObjectName("frm幼儿信息处理");
         auto* combo = new QComboBox(&child);
-        combo->setObjectName("cmbJieShaoRen");
+        combo->setObjectName("cmbInfo(3)");
         child.show();
 
         IntroducerListWindow w;
@@ -246,6 +248,26 @@ private slots:
         QCOMPARE(msgs->texts(), QStringList{"您无权浏览或进行此项操作，请联系管理员！"});
         QCOMPARE(msgs->last().title, QStringLiteral("警告"));
         QVERIFY(opened.isEmpty());
+    }
+
+    void addedNameReachesTheRealChildEditor() {
+        registerChildrenWindows();
+        QWidget* child = Windows::create("frm幼儿信息处理", nullptr);
+        QVERIFY(child);
+        child->show();
+        auto* combo = child->findChild<QComboBox*>("cmbInfo(3)");
+        QVERIFY(combo);
+        const int before = combo->count();
+        IntroducerListWindow w;
+        w.show();
+        onModal([&](QDialog* d) {
+            type(d->findChild<QLineEdit*>("txtName"), "王五");
+            d->findChild<QPushButton*>("Command1")->click();
+        });
+        w.press(1);
+        QCOMPARE(combo->count(), before + 1);
+        QCOMPARE(combo->itemText(before), QStringLiteral("王五"));
+        delete child;
     }
 };
 
