@@ -117,6 +117,7 @@ void TestListBarModel::keyErrors_data() {
     QTest::newRow("bar numeric decimal") << false << " 1.5 " << 13;
     QTest::newRow("bar duplicate") << false << "A" << 457;
     QTest::newRow("bar empty") << false << "" << 0;
+    QTest::newRow("bar word inf") << false << "inf" << 0;
     QTest::newRow("bar same as an item key") << false << "a1" << 0;
     QTest::newRow("item numeric") << true << "12" << 13;
     QTest::newRow("item duplicate in its bar") << true << "a1" << 457;

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QtNumeric>
 #include <utility>
 
 namespace listbar {
@@ -47,8 +48,8 @@ bool ListBarCore::isNumericKey(const QString& key) {
     bool ok = false;
     const QString t = key.trimmed();
     if (t.isEmpty()) return false;
-    t.toDouble(&ok);
-    return ok;
+    const double value = t.toDouble(&ok);
+    return ok && qIsFinite(value);
 }
 
 int ListBarCore::barPosition(int barId) const {
