@@ -231,12 +231,15 @@ private slots:
         Reports::setLauncher([&](QWidget*, int, const db::Statement&) { ++printed; });
         ListWindowConfig c = loansConfig();
         c.query = [](ListWindow&) { return db::Statement("SELECT * FROM [借贷登记]"); };
-        c.buttons = {ListButton::print(4).gated("打印")};
+        c.buttons = {ListButton::print(4).gated("打印"),
+                     ListButton::custom("自定", [](ListWindow&) {}).gated("导出")};
         ListWindow w(c);
         w.show();
         w.press(1);
         QCOMPARE(printed, 0);
         QCOMPARE(msgs->texts(), QStringList{"您无权浏览或进行此项操作，请联系管理员！"});
+        w.press(2);
+        QCOMPARE(msgs->shown.size(), 2);
     }
 
     void namesAsKeysDeleteWithOneBoundStatement() {

@@ -52,10 +52,10 @@ struct ListButton {
     enum class Kind { Separator, Add, Modify, Delete, Print, Export, Exit, Custom };
     Kind kind = Kind::Separator;
     QString caption;
-    int reportNo = -1;                    // Print: 打印模版
-    QString exportTitle;                  // Export: the title of the exported list
-    db::Statement statement;              // Print/Export: fixed statement; empty = the current one
-    QString gatePermission;               // asked before acting ("打印" where a window asks itself)
+    int reportNo = -1;       // Print: 打印模版
+    QString exportTitle;     // Export: the title of the exported list
+    db::Statement statement; // Print/Export: fixed statement; empty = the current one
+    QString gatePermission;  // asked before acting; print() asks for "打印", gated({}) for nothing
     std::function<void(ListWindow&)> run; // Custom
     QString objectName;                   // defaults to "tbBar_<position>"
 
