@@ -55,7 +55,9 @@ struct ListButton {
     int reportNo = -1;       // Print: 打印模版
     QString exportTitle;     // Export: the title of the exported list
     db::Statement statement; // Print/Export: fixed statement; empty = the current one
-    QString gatePermission;  // asked before acting; print() asks for "打印", gated({}) for nothing
+    // Asked before acting. Printing needs none here: the report window asks
+    // for "打印" itself; .gated("打印") where a window should ask first.
+    QString gatePermission;
     std::function<void(ListWindow&)> run; // Custom
     QString objectName;                   // defaults to "tbBar_<position>"
 
