@@ -6,6 +6,8 @@
 void registerReportWindows() {
     Windows::add(QStringLiteral("frm打印处理"), [](QWidget* parent) { return new ReportWindow(parent); });
     Reports::setLauncher([](QWidget* parent, int templateNo, const db::Statement& statement) {
-        openReportWindow(parent, templateNo, statement);
+        // Report 12 prints what the cash journal window (the opener) lists.
+        openReportWindow(parent, templateNo, statement,
+                         templateNo == 12 ? journalRowsOf(parent) : QList<QStringList>{});
     });
 }

@@ -10,6 +10,8 @@
 
 #include <QDir>
 #include <QImage>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTest>
 
 namespace {
@@ -220,6 +222,21 @@ private Q_SLOTS:
                                              nullptr));
         QVERIFY(texts(e, 1).contains(QStringLiteral(" 学费三月")));
         QVERIFY(texts(e, 1).contains(QStringLiteral(" 金额合计=￥79.5")));
+    }
+
+    void journalRowsFromTheJournalWindow() {
+        QWidget journal;
+        auto* list = new QTableView(&journal);
+        list->setObjectName(QStringLiteral("lvShouZhi"));
+        QStandardItemModel model(2, 7);
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 7; ++c)
+                model.setItem(r, c, new QStandardItem(QStringLiteral("%1-%2").arg(r).arg(c)));
+        list->setModel(&model);
+        const QList<QStringList> rows = journalRowsOf(&journal);
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.at(1), QStringList({"1-1", "1-2", "1-3", "1-4", "1-5", "1-6"}));
+        QVERIFY(journalRowsOf(nullptr).isEmpty());
     }
 
     void noRowsMessages_data() {

@@ -4,12 +4,16 @@
 #include "report/engine/ReportEngine.h"
 #include "report/preview/PrintPreview.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -259,9 +263,9 @@ private Q_SLOTS:
             return true;
         });
         v.findChild<QToolButton*>(QStringLiteral("btnSetup"))->click();
-        QVERIFY(qAbs(offered - 850 / 56.7) < 1e-9);
+        QCOMPARE(offered, 15.0);
         QCOMPARE(e.LeftMargin(), 1134);
-        QCOMPARE(e.TopMargin(), 851); // 850.5 rounded
+        QCOMPARE(e.TopMargin(), 850); // 850.5 rounded to even
         QCOMPARE(rebuilt, 1);
     }
 
@@ -303,6 +307,32 @@ private Q_SLOTS:
         w.findChild<QToolButton*>(QStringLiteral("btnPdf"))->click();
         QCOMPARE(pdfPages(pdf + QStringLiteral(".pdf")), 2);
         QCOMPARE(msgs.last().text, QStringLiteral("报表导出为PDF文件成功"));
+    }
+
+    void panByDragging() {
+        PrintPreview v;
+        v.resize(400, 300);
+        v.show();
+        build(v.engine(), 1);
+        auto* area = v.findChild<QScrollArea*>(QStringLiteral("PageArea"));
+        auto* image = v.findChild<QLabel*>(QStringLiteral("PageImage"));
+        QVERIFY(area->verticalScrollBar()->maximum() > 0);
+        QTest::mousePress(image, Qt::LeftButton, {}, QPoint(100, 200));
+        QMouseEvent move(QEvent::MouseMove, QPointF(90, 150), image->mapToGlobal(QPointF(90, 150)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(image, &move);
+        QCOMPARE(area->verticalScrollBar()->value(), 50);
+        QCOMPARE(area->horizontalScrollBar()->value(), std::min(10, area->horizontalScrollBar()->maximum()));
+        QTest::mouseRelease(image, Qt::LeftButton);
+    }
+
+    void zoomTypedWithEnter() {
+        PrintPreview v;
+        build(v.engine(), 1);
+        auto* zoom = v.findChild<QComboBox*>(QStringLiteral("cmbZoom"));
+        zoom->lineEdit()->setText(QStringLiteral("300"));
+        QTest::keyClick(zoom->lineEdit(), Qt::Key_Return);
+        QCOMPARE(v.engine().Zoom(), 300);
     }
 
     void buttonStripFollowsProperty() {

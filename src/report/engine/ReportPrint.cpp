@@ -58,18 +58,20 @@ void ReportEngine::PageSetup() {
         return;
     }
     clsPrintSet set;
-    set.LeftMargin = m_leftMargin / 56.7;
-    set.TopMargin = m_topMargin / 56.7;
-    set.RightMargin = m_rightMargin / 56.7;
-    set.BottomMargin = m_bottomMargin / 56.7;
+    // The dialog works in whole millimetres.
+    set.LeftMargin = std::nearbyint(m_leftMargin / 56.7);
+    set.TopMargin = std::nearbyint(m_topMargin / 56.7);
+    set.RightMargin = std::nearbyint(m_rightMargin / 56.7);
+    set.BottomMargin = std::nearbyint(m_bottomMargin / 56.7);
     QPrinter& p = printer();
     preparePrinter(p);
     if (!set.ShowPageSet(p, m_msgParent)) return;
     takeFromPrinter(p);
-    setLeftMargin(std::round(set.LeftMargin * 56.7));
-    setTopMargin(std::round(set.TopMargin * 56.7));
-    setRightMargin(std::round(set.RightMargin * 56.7));
-    setBottomMargin(std::round(set.BottomMargin * 56.7));
+    // Whole twips, halves to even as the 16-bit properties keep them.
+    setLeftMargin(set.LeftMargin * 56.7);
+    setTopMargin(set.TopMargin * 56.7);
+    setRightMargin(set.RightMargin * 56.7);
+    setBottomMargin(set.BottomMargin * 56.7);
     preparePrinter(p);
     MyRefresh();
 }

@@ -106,8 +106,11 @@ void PrintPreview::build() {
     m_area->setObjectName(QStringLiteral("PageArea"));
     m_area->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_area->setBackgroundRole(QPalette::Dark);
+    // 300 twips a step; pages of 500 twips across and 1000 down.
     m_area->horizontalScrollBar()->setSingleStep(20);
     m_area->verticalScrollBar()->setSingleStep(20);
+    m_area->horizontalScrollBar()->setPageStep(33);
+    m_area->verticalScrollBar()->setPageStep(67);
     m_image = new QLabel;
     m_image->setObjectName(QStringLiteral("PageImage"));
     m_image->setCursor(Qt::OpenHandCursor);
@@ -185,6 +188,8 @@ void PrintPreview::build() {
     connect(go, &QPushButton::clicked, this, &PrintPreview::goToTypedPage);
     connect(m_pageBox, &QLineEdit::returnPressed, this, &PrintPreview::goToTypedPage);
     connect(m_zoom, &QComboBox::textActivated, this, &PrintPreview::applyZoomText);
+    connect(m_zoom->lineEdit(), &QLineEdit::returnPressed, this,
+            [this] { applyZoomText(m_zoom->lineEdit()->text()); });
 }
 
 QImage PrintPreview::pageImage() const {

@@ -6,6 +6,7 @@
 #include "report/properties/EngineProperties.h"
 #include "ui/WindowRegistry.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -45,6 +46,22 @@ void ReportWindow::showEvent(QShowEvent* event) {
     QTimer::singleShot(0, this, [this] {
         if (!buildOnce()) close();
     });
+}
+
+QList<QStringList> journalRowsOf(QWidget* journal) {
+    QList<QStringList> rows;
+    if (!journal) return rows;
+    auto* list = journal->findChild<QAbstractItemView*>(QStringLiteral("lvShouZhi"));
+    if (!list || !list->model()) return rows;
+    const QAbstractItemModel* m = list->model();
+    rows.reserve(m->rowCount());
+    for (int r = 0; r < m->rowCount(); ++r) {
+        QStringList row;
+        for (int c = 1; c <= 6; ++c)
+            row << m->data(m->index(r, c)).toString();
+        rows << row;
+    }
+    return rows;
 }
 
 void openReportWindow(QWidget* parent, int templateNo, const db::Statement& statement,

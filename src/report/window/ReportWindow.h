@@ -33,6 +33,10 @@ private:
     bool m_built = false;
 };
 
+// The rows the cash journal window shows in its list "lvShouZhi": the texts
+// of its second to seventh columns, in list order.
+QList<QStringList> journalRowsOf(QWidget* journal);
+
 // Opens the report window modally for a report.
 void openReportWindow(QWidget* parent, int templateNo, const db::Statement& statement,
                       const QList<QStringList>& journalRows = {});
