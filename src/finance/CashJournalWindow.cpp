@@ -1,0 +1,104 @@
+#include "CashJournalWindow.h"
+
+#include "CashJournal.h"
+#include "FeeEntry.h"
+#include "data/Database.h"
+#include "report/Export.h"
+#include "ui/Messages.h"
+#include "ui/ReportLauncher.h"
+#include "ui/WindowRegistry.h"
+#include "ui/list/FilterBar.h"
+
+#include <QDateEdit>
+#include <QTreeView>
+
+namespace {
+const QString windowName = QStringLiteral("frm收支日记账");
+} // namespace
+
+ListWindowConfig CashJournalWindow::configuration() {
+    ListWindowConfig c;
+    c.name = windowName;
+    c.caption = QStringLiteral("收支日记账");
+    c.listName = QStringLiteral("lvShouZhi");
+    c.size = QSize(860, 520);
+    const QStringList& captions = CashJournal::captions();
+    c.columns = {ListColumn::number(captions.at(0), 50),
+                 ListColumn::of(captions.at(1), 90).centered(),
+                 ListColumn::of(captions.at(2), 80).centered(),
+                 ListColumn::of(captions.at(3), 80).centered(),
+                 ListColumn::of(captions.at(4), 80).centered(),
+                 ListColumn::of(captions.at(5), 80).centered(),
+                 ListColumn::of(captions.at(6), 300)};
+    c.fillOnShow = false;
+    c.buttons = {ListButton::custom(QStringLiteral("导出"),
+                                    [](ListWindow& w) { static_cast<CashJournalWindow&>(w).导出(); }),
+                 ListButton::custom(QStringLiteral("打印"),
+                                    [](ListWindow& w) { static_cast<CashJournalWindow&>(w).打印(); }),
+                 ListButton::separator(), ListButton::exit(QStringLiteral("关闭"))};
+    return c;
+}
+
+CashJournalWindow::CashJournalWindow(QWidget* parent) : ListWindow(configuration(), parent) {
+    const QDate today = QDate::currentDate();
+    FilterBar* bar = filterBar();
+    m_first = makeDatePicker(QStringLiteral("DTPicker1"), today, bar);
+    m_last = makeDatePicker(QStringLiteral("DTPicker2"), today, bar);
+    bar->addField(QStringLiteral("统计日期："), m_first);
+    bar->addField(QStringLiteral("到"), m_last);
+    bar->addQueryButton(
+        [this] { 列出收支日记账(db::dateText(m_first->date()), db::dateText(m_last->date())); });
+}
+
+void CashJournalWindow::showEvent(QShowEvent* event) {
+    ListWindow::showEvent(event);
+    if (!m_built) {
+        m_built = true;
+        列出收支日记账();
+    }
+}
+
+void CashJournalWindow::列出收支日记账(const QString& 开始日期, const QString& 结束日期) {
+    const QDate today = QDate::currentDate();
+    m_shownFirst = Fees::readDate(开始日期).value_or(today);
+    m_shownLast = Fees::readDate(结束日期).value_or(today);
+    try {
+        fillOrThrow(CashJournal::statement(m_shownFirst, m_shownLast));
+    } catch (const db::Error& e) {
+        model()->clear();
+        Msg::error(this, e.message());
+    }
+}
+
+QList<QStringList> CashJournalWindow::日记账行() const {
+    QList<QStringList> lines;
+    const ListModel* m = model();
+    lines.reserve(m->rowCount());
+    for (int r = 0; r < m->rowCount(); ++r) {
+        QStringList line;
+        for (int c = 1; c <= 6; ++c)
+            line << m->text(r, c);
+        lines << line;
+    }
+    return lines;
+}
+
+QString CashJournalWindow::exportTitle() const {
+    return db::dateText(m_shownFirst) + QStringLiteral(" 至 ") + db::dateText(m_shownLast) +
+           QStringLiteral(" 收支日记账");
+}
+
+void CashJournalWindow::导出() {
+    OutExcelView(exportTitle(), list());
+}
+
+void CashJournalWindow::打印() {
+    Reports::open(this, 12, db::Statement());
+}
+
+namespace CashJournal {
+QList<QStringList> shownLines() {
+    if (auto* w = qobject_cast<CashJournalWindow*>(Windows::findOpen(windowName))) return w->日记账行();
+    return {};
+}
+} // namespace CashJournal

@@ -1,0 +1,109 @@
+#include "LoanWindows.h"
+
+#include "Loans.h"
+#include "ui/Messages.h"
+#include "ui/MoneyBox.h"
+#include "ui/list/FilterBar.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace {
+const QString listWindowName = QStringLiteral("frm借贷登记");
+const QString editorName = QStringLiteral("frm借贷登记记录");
+} // namespace
+
+ListWindowConfig LoanListWindow::configuration() {
+    ListWindowConfig c;
+    c.name = listWindowName;
+    c.caption = QStringLiteral("借贷登记");
+    c.listName = QStringLiteral("lvJieDai");
+    c.size = QSize(820, 480);
+    c.columns = {ListColumn::hiddenKey(),
+                 ListColumn::of(QStringLiteral("日期"), 90),
+                 ListColumn::of(QStringLiteral("借贷类型"), 70).centered(),
+                 ListColumn::of(QStringLiteral("金额"), 90).centered(),
+                 ListColumn::of(QStringLiteral("相关人员"), 100).centered(),
+                 ListColumn::of(QStringLiteral("备注"), 300)};
+    c.query = [](ListWindow&) {
+        const auto [first, last] = Ledger::period(QString(), QString());
+        return Loans::listStatement(first, last, Loans::allTypes());
+    };
+    c.editorName = editorName;
+    c.addCaption = QStringLiteral("添加借贷记录");
+    c.modifyCaption = QStringLiteral("修改借贷记录");
+    c.doubleClick = ListWindowConfig::DoubleClick::ModifySilently;
+    c.deleteQuestion = QStringLiteral("确认删除所选借贷记录信息吗？");
+    c.deleteSql = Ledger::deleteSql(Loans::table().table);
+    c.buttons = {ListButton::add(QStringLiteral("  增加  ")),
+                 ListButton::modify(),
+                 ListButton::remove(),
+                 ListButton::separator(),
+                 ListButton::print(4),
+                 ListButton::exportList(QStringLiteral("借贷信息记录表")),
+                 ListButton::separator(),
+                 ListButton::exit()};
+    return c;
+}
+
+LoanListWindow::LoanListWindow(QWidget* parent) : ListWindow(configuration(), parent) {
+    const QDate today = QDate::currentDate();
+    FilterBar* bar = filterBar();
+    std::tie(m_first, m_last) = bar->addDateRange(QStringLiteral("查询日期："), today.addMonths(-1), today);
+    m_type = bar->addComboBox(QStringLiteral("cmbJieDai"), QStringLiteral("借贷类型："),
+                              QStringList{Loans::allTypes()} + Loans::借贷类型(), 90);
+    bar->addQueryButton([this] { 查询(); });
+}
+
+void LoanListWindow::列出借贷登记(const QString& 开始日期, const QString& 结束日期, const QString& 类型) {
+    const auto [first, last] = Ledger::period(开始日期, 结束日期);
+    fill(Loans::listStatement(first, last, 类型.trimmed().isEmpty() ? Loans::allTypes() : 类型));
+}
+
+void LoanListWindow::查询() {
+    列出借贷登记(db::dateText(m_first->date()), db::dateText(m_last->date()),
+                 m_type->currentText().trimmed());
+}
+
+LedgerEditorConfig LoanEditor::configuration() {
+    LedgerEditorConfig c;
+    c.name = editorName;
+    c.designCaption = QStringLiteral("借贷登记");
+    c.addCaption = QStringLiteral("添加借贷记录");
+    c.table = &Loans::table();
+    c.addedMessage = QStringLiteral("成功添加借贷记录");
+    c.listWindow = listWindowName;
+    return c;
+}
+
+LoanEditor::LoanEditor(QWidget* parent) : LedgerEditor(configuration(), parent) {
+    resize(440, 320);
+    addDate();
+    m_type = addComboBox(QStringLiteral("cmbJieDai"), QStringLiteral("借贷类型："), Loans::借贷类型(),
+                         QStringLiteral("借贷类型"));
+    m_type->setCurrentIndex(-1);
+    setLabelBold(m_type);
+    m_amount = addMoney(QStringLiteral("txtJine"), QStringLiteral("金额："), QStringLiteral("金额"));
+    setLabelBold(m_amount);
+    QLineEdit* person =
+        addLineEdit(QStringLiteral("txtRenYuan"), QStringLiteral("相关人员："), QStringLiteral("相关人员"));
+    QPlainTextEdit* remark = addRemark();
+    m_amount->setNextOnEnter(person);
+    chainEnter({person, remark});
+    addButtons(QStringLiteral("cmdOK"), QStringLiteral("确定(&O)"), QStringLiteral("cmdCancel"),
+               QStringLiteral("取消(&C)"));
+}
+
+bool LoanEditor::validate() {
+    if (m_type->currentIndex() < 0) {
+        Msg::error(this, Loans::typeRequiredMessage());
+        return false;
+    }
+    if (m_amount->text().trimmed().isEmpty()) {
+        Msg::error(this, Loans::amountRequiredMessage());
+        return false;
+    }
+    return true;
+}

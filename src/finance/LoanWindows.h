@@ -1,0 +1,42 @@
+#pragma once
+// Loans: the list window frm借贷登记 over 借贷登记 and the record editor
+// frm借贷登记记录.
+#include "LedgerEditor.h"
+#include "ui/list/ListWindow.h"
+
+class MoneyBox;
+class QComboBox;
+class QDateEdit;
+
+class LoanListWindow : public ListWindow {
+    Q_OBJECT
+public:
+    explicit LoanListWindow(QWidget* parent = nullptr);
+    static ListWindowConfig configuration();
+
+    // The loans from the first to the last day (date texts; empty: one month
+    // before today, and today) of the type (empty: "所有类型").
+    void 列出借贷登记(const QString& 开始日期 = QString(), const QString& 结束日期 = QString(),
+                      const QString& 类型 = QString());
+
+private:
+    void 查询();
+
+    QDateEdit* m_first = nullptr;
+    QDateEdit* m_last = nullptr;
+    QComboBox* m_type = nullptr;
+};
+
+class LoanEditor : public LedgerEditor {
+    Q_OBJECT
+public:
+    explicit LoanEditor(QWidget* parent = nullptr);
+    static LedgerEditorConfig configuration();
+
+protected:
+    bool validate() override;
+
+private:
+    QComboBox* m_type = nullptr;
+    MoneyBox* m_amount = nullptr;
+};
