@@ -85,6 +85,7 @@ private Q_SLOTS:
     void openingEnablesTheCamera();
     void takeShowsWholeFrameAndRetakeReturns();
     void fixedFrameCopiesExactPixels();
+    void largeFrameShownSmallerKeepsFramePixels();
     void freeSelectionStoredScaled_data();
     void freeSelectionStoredScaled();
     void otherButtonResetsFreeRectangle();
@@ -274,6 +275,21 @@ void CameraTest::fixedFrameCopiesExactPixels() {
     const QImage file = Photo::load(stored).convertToFormat(QImage::Format_RGB32);
     QCOMPARE(file, frame.copy(143, 27, 133, 165));
     QCOMPARE(m_calls, QStringList({"start", "grab", "stop", "release"}));
+}
+
+void CameraTest::largeFrameShownSmallerKeepsFramePixels() {
+    const QImage frame = patterned(1600, 1200);
+    PhotoCaptureWindow* w = open(frame);
+    QTest::mouseClick(child<QPushButton>(w, "CmdSaveDIB"), Qt::LeftButton);
+    auto* view = child<QWidget>(w, "Picture1");
+    QVERIFY(view->width() < 1600);
+    QCOMPARE(w->selection().fixedFrame(), QRect(733, 517, 133, 165));
+    // A click in the middle of the frame as shown takes the frame's own pixels.
+    const QPoint centre(view->width() * 800 / 1600, view->height() * 600 / 1200);
+    QTest::mousePress(view, Qt::LeftButton, {}, centre);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, centre);
+    QCOMPARE(w->selection().fixedFrame(), QRect(733, 517, 133, 165));
+    QCOMPARE(w->preview(), frame.copy(733, 517, 133, 165).convertToFormat(w->preview().format()));
 }
 
 void CameraTest::freeSelectionStoredScaled_data() {
