@@ -1,4 +1,10 @@
+#include "DepartmentWindow.h"
+#include "StaffWindows.h"
 #include "ui/WindowRegistry.h"
 
 // The windows of staff records, departments and salary payments.
-void registerStaffWindows() {}
+void registerStaffWindows() {
+    Windows::add(StaffNames::listWindow, [](QWidget* p) { return new StaffListWindow(p); });
+    Windows::add(StaffNames::editor, [](QWidget* p) { return new StaffEditor(p); });
+    Windows::add(StaffNames::departments, [](QWidget* p) { return new DepartmentWindow(p); });
+}
