@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTimer>
 
 namespace {
@@ -10,13 +11,19 @@ public:
     using QObject::QObject;
     bool eventFilter(QObject* o, QEvent* e) override {
         if (e->type() == QEvent::FocusIn) {
-            auto* le = static_cast<QLineEdit*>(o);
             // After the mouse press that gave the focus has placed the cursor.
-            QTimer::singleShot(0, le, [le] { le->selectAll(); });
+            if (auto* le = qobject_cast<QLineEdit*>(o)) QTimer::singleShot(0, le, [le] { le->selectAll(); });
+            if (auto* te = qobject_cast<QPlainTextEdit*>(o))
+                QTimer::singleShot(0, te, [te] { te->selectAll(); });
         }
         return false;
     }
 };
 } // namespace
 
-void selectAllOnFocus(QLineEdit* edit) { edit->installEventFilter(new SelectAllFilter(edit)); }
+void selectAllOnFocus(QLineEdit* edit) {
+    edit->installEventFilter(new SelectAllFilter(edit));
+}
+void selectAllOnFocus(QPlainTextEdit* edit) {
+    edit->installEventFilter(new SelectAllFilter(edit));
+}
