@@ -1,4 +1,8 @@
+#include "DailyWorkWindows.h"
 #include "ui/WindowRegistry.h"
 
-// The windows of this module, opened by name.
-void registerDailyWindows() {}
+// The windows of health checks and the daily work schedule, opened by name.
+void registerDailyWindows() {
+    Windows::add(DailyWorkNames::listWindow, [](QWidget* p) { return new DailyWorkListWindow(p); });
+    Windows::add(DailyWorkNames::editor, [](QWidget* p) { return new DailyWorkEditor(p); });
+}
