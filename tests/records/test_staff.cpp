@@ -81,6 +81,7 @@ private Q_SLOTS:
     void enterMovesAlongTheFields();
     void listToolbar();
     void departmentAddedWhileEditing();
+    void salaryStandardAddedWhileEditing();
 
 private:
     std::unique_ptr<TestAppDir> m_app;
@@ -362,6 +363,18 @@ void TestStaff::departmentAddedWhileEditing() {
     QCOMPARE(combo(e.get(), 5)->count(), 2);
     QCOMPARE(combo(e.get(), 5)->itemText(1), QString("保健室"));
     QCOMPARE(combo(e.get(), 5)->currentText(), QString("教学部"));
+}
+
+void TestStaff::salaryStandardAddedWhileEditing() {
+    execute(db::Statement("INSERT INTO [工资标准]([标准名称]) VALUES('一级')"));
+    auto e = openEditor();
+    std::unique_ptr<QWidget> standard(Windows::create("frm工资标准设置", e.get()));
+    standard->setWindowTitle("添加工资标准");
+    standard->show();
+    field<QLineEdit>(standard.get(), "txtInfo(0)")->setText("见习");
+    click(standard.get(), "Command1");
+    QCOMPARE(combo(e.get(), 2)->count(), 2);
+    QCOMPARE(combo(e.get(), 2)->itemText(1), QString("见习"));
 }
 
 QTEST_MAIN(TestStaff)
