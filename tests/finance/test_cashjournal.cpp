@@ -9,15 +9,18 @@
 #include "finance/CashJournal.h"
 #include "finance/CashJournalWindow.h"
 #include "report/Export.h"
+#include "report/window/ReportWindow.h"
 #include "ui/ReportLauncher.h"
 #include "ui/WindowRegistry.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QDateEdit>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 
 namespace {
@@ -72,6 +75,7 @@ private Q_SLOTS:
         m_app.reset();
     }
 
+    void reportWindowGetsTheShownLines();
     void linesInSourceOrder();
     void ranges_data();
     void ranges();
@@ -95,6 +99,30 @@ private:
         QTest::mouseClick(w->findChild<QPushButton*>("Command1"), Qt::LeftButton);
     }
 };
+
+// The report window installed by the program prints the lines on screen.
+void TestCashJournal::reportWindowGetsTheShownLines() {
+    fillMovements();
+    auto w = openWindow();
+    query(w.get(), QDate(2024, 3, 1), QDate(2024, 3, 3));
+    int report = -1;
+    QList<QStringList> rows;
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    connect(timer, &QTimer::timeout, [&, timer] {
+        if (auto* r = qobject_cast<ReportWindow*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            report = r->打印模版;
+            rows = r->journalRows;
+            r->reject();
+        }
+    });
+    timer->start();
+    w->press(2);
+    QCOMPARE(report, 12);
+    QCOMPARE(rows, marchLines);
+}
 
 void TestCashJournal::linesInSourceOrder() {
     fillMovements();
