@@ -15,6 +15,16 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <sys/resource.h>
+#include <time.h>
+
+namespace {
+// Processor time of the process, which a loaded machine does not inflate.
+qint64 cpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+} // namespace
 
 int main(int argc, char** argv) {
     if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -49,19 +59,23 @@ int main(int argc, char** argv) {
     }
     QElapsedTimer timer;
     timer.start();
+    const qint64 cpu0 = cpuMs();
     ReportEngine e;
     ReportBuilders::installPageNumbers(e);
     ReportBuilders::build(e, 7, db::Statement(QStringLiteral("SELECT * FROM [幼儿收退费] ORDER BY [日期]")),
                           nullptr);
     const qint64 build = timer.restart();
+    const qint64 cpu1 = cpuMs();
     const QString pdf = dir.filePath(QStringLiteral("report7.pdf"));
     e.exportPdf(pdf);
     const qint64 write = timer.elapsed();
+    const qint64 cpu2 = cpuMs();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("rows %d, pages %d\n", rows, e.GetPages());
     std::printf("build %lld ms, PDF %lld ms, total %lld ms, %lld KiB\n", build, write, build + write,
                 QFileInfo(pdf).size() / 1024);
+    std::printf("processor time: build %lld ms, PDF %lld ms\n", cpu1 - cpu0, cpu2 - cpu1);
     std::printf("peak memory %.1f MiB\n", usage.ru_maxrss / 1024.0);
     if (argc > 2) QFile::copy(pdf, QString::fromLocal8Bit(argv[2]));
     return 0;

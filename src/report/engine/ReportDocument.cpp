@@ -19,10 +19,28 @@ int ReportDocument::storePicture(const QByteArray& bytes) {
     return int(pictures.size()) - 1;
 }
 
+namespace {
+// A recorded number ("850", "-12.5"); 0 for anything else. Plain ASCII is
+// read with from_chars, which is far quicker than the locale-aware parser.
+double parseNumber(QStringView text) {
+    const QStringView t = text.trimmed();
+    char buf[64];
+    if (t.isEmpty() || t.size() >= qsizetype(sizeof buf)) return 0.0;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const char16_t c = t.at(i).unicode();
+        if (c > 0x7f) return 0.0;
+        buf[i] = char(c);
+    }
+    const char* first = buf;
+    if (*first == '+') ++first;
+    double v = 0;
+    const auto r = std::from_chars(first, buf + t.size(), v);
+    return r.ec == std::errc() && r.ptr == buf + t.size() ? v : 0.0;
+}
+} // namespace
+
 double ReportCommand::number(int i) const {
-    bool ok = false;
-    const double v = field(i).trimmed().toDouble(&ok);
-    return ok ? v : 0.0;
+    return parseNumber(field(i));
 }
 
 namespace ReportCommands {
@@ -110,9 +128,7 @@ QString encode(const QString& word, const QStringList& args) {
 }
 
 double CommandView::number(int i) const {
-    bool ok = false;
-    const double v = field(i).trimmed().toDouble(&ok);
-    return ok ? v : 0.0;
+    return parseNumber(field(i));
 }
 
 QList<ReportCommand> parse(const QString& text) {
