@@ -1,4 +1,5 @@
 #include "Photo.h"
+#include "data/RandomName.h"
 
 #include "data/AppPaths.h"
 
@@ -6,7 +7,6 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
-#include <QRandomGenerator>
 #include <cmath>
 
 namespace Photo {
@@ -46,19 +46,6 @@ QImage fitted(const QImage& picture, const QColor& background) {
     return canvas;
 }
 
-QString 随机名(int n) {
-    QString name;
-    auto* random = QRandomGenerator::global();
-    while (name.size() < n) {
-        const int code = int(75 * random->generateDouble() + 48);
-        const bool digit = code >= 48 && code <= 57;
-        const bool upper = code >= 65 && code <= 90;
-        const bool lower = code >= 97 && code <= 122;
-        if (digit || upper || lower) name += QChar(code);
-    }
-    return name.toLower();
-}
-
 QString extensionOf(const QString& path) {
     const QString name = QFileInfo(path).fileName();
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
@@ -75,7 +62,7 @@ QString newPhotoPath(const QString& extension) {
     QDir().mkpath(AppPaths::photoDir());
     QString path;
     do {
-        path = QDir(AppPaths::photoDir()).filePath(随机名(18) + extension);
+        path = QDir(AppPaths::photoDir()).filePath(::随机名(18) + extension);
     } while (QFileInfo::exists(path));
     return path;
 }

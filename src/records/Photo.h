@@ -27,9 +27,6 @@ QRect placement(const QSize& picture);
 // The picture drawn on a 133 × 165 canvas cleared to the background colour.
 QImage fitted(const QImage& picture, const QColor& background);
 
-// n random digits and lower-case letters a to z.
-QString 随机名(int n);
-
 // The extension of a file name from its last "." (the dot included); empty
 // when the name has none.
 QString extensionOf(const QString& path);

@@ -2,6 +2,7 @@
 #include "data/AppPaths.h"
 #include "records/Photo.h"
 
+#include "data/RandomName.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -106,7 +107,7 @@ void PhotoTest::randomName() {
     const QRegularExpression allowed(QStringLiteral("^[0-9a-z]{18}$"));
     QSet<QString> seen;
     for (int i = 0; i < 50; ++i) {
-        const QString name = Photo::随机名(18);
+        const QString name = 随机名(18);
         QVERIFY2(allowed.match(name).hasMatch(), qPrintable(name));
         seen.insert(name);
     }
