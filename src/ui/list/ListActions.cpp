@@ -70,27 +70,27 @@ QList<qint64> selectedKeyNumbers(const QTreeView* list, const ListModel* model) 
     return keys;
 }
 
-db::Statement deleteStatement(const DeleteSpec& spec, const QList<qint64>& numbers,
+db::Statement deleteStatement(const DeleteRule& rule, const QList<qint64>& numbers,
                               const QStringList& names) {
-    if (spec.textKeys)
-        return db::Statement(spec.sql + QStringLiteral("SELECT value FROM json_each(?))"),
+    if (rule.textKeys)
+        return db::Statement(rule.sql + QStringLiteral("SELECT value FROM json_each(?))"),
                              {ListText::jsonArray(names)});
-    return db::Statement(spec.sql + ListText::joinKeys(numbers) + QLatin1Char(')'));
+    return db::Statement(rule.sql + ListText::joinKeys(numbers) + QLatin1Char(')'));
 }
 
-bool deleteSelectedItems(QWidget* parent, QTreeView* list, ListModel* model, const DeleteSpec& spec) {
+bool deleteSelectedItems(QWidget* parent, QTreeView* list, ListModel* model, const DeleteRule& rule) {
     if (model->rowCount() == 0) {
         Msg::info(parent, QStringLiteral("没有可用于删除的数据！"));
         return false;
     }
-    if (!Msg::question(parent, spec.question)) return false;
+    if (!Msg::question(parent, rule.question)) return false;
     try {
         db::Connection c = db::Connection::open();
         const QList<int> rows = selectedRowsOf(list);
         QList<qint64> numbers;
         QStringList names;
         for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
-            if (spec.textKeys)
+            if (rule.textKeys)
                 names << model->keyValue(*it).toString();
             else if (const auto n = ListText::keyNumber(model->itemKey(*it)))
                 numbers << *n;
@@ -98,7 +98,7 @@ bool deleteSelectedItems(QWidget* parent, QTreeView* list, ListModel* model, con
         list->selectionModel()->clearSelection();
         model->removeRowList(rows);
         if (numbers.isEmpty() && names.isEmpty()) return false;
-        c.execute(deleteStatement(spec, numbers, names));
+        c.execute(deleteStatement(rule, numbers, names));
         Msg::info(parent, QStringLiteral("成功删除"));
         return true;
     } catch (const db::Error& e) {

@@ -31,7 +31,7 @@ QList<int> selectedRowsOf(const QTreeView* list);
 // selected item to the first.
 QList<qint64> selectedKeyNumbers(const QTreeView* list, const ListModel* model);
 
-struct DeleteSpec {
+struct DeleteRule {
     QString question; // asked with Yes and No, title "询问"
     QString sql;      // up to and including "IN ("
     bool textKeys = false;
@@ -43,8 +43,8 @@ struct DeleteSpec {
 // them; "成功删除". Nothing selected: nothing executed, nothing shown after
 // the question. A failure shows SQLite's message in the "错误" box (items
 // already taken out stay out). Answers whether rows were deleted.
-bool deleteSelectedItems(QWidget* parent, QTreeView* list, ListModel* model, const DeleteSpec& spec);
+bool deleteSelectedItems(QWidget* parent, QTreeView* list, ListModel* model, const DeleteRule& rule);
 
 // The delete statement for the keys (numbers joined into the IN list) or,
 // for names, one bound JSON list read through json_each.
-db::Statement deleteStatement(const DeleteSpec& spec, const QList<qint64>& numbers, const QStringList& names);
+db::Statement deleteStatement(const DeleteRule& rule, const QList<qint64>& numbers, const QStringList& names);
