@@ -175,6 +175,10 @@ private slots:
 
     void modifyLoadsOnceAndSaves() {
         insertClasses({"小班", "中班"});
+        {
+            db::Connection c = db::Connection::open();
+            c.execute(db::Statement("INSERT INTO [幼儿档案] ([姓名], [班级名称]) VALUES ('小明', '中班')"));
+        }
         ClassListWindow w;
         w.show();
         w.list()->setCurrentIndex(w.model()->index(1, 0));
@@ -194,6 +198,10 @@ private slots:
         QCOMPARE(msgs->texts(), QStringList{"修改成功。"});
         QCOMPARE(storedNames(), (QStringList{"小班", "中'班"}));
         QCOMPARE(column(w, 1), (QStringList{"小班", "中'班"}));
+        // The children keep the old class name.
+        db::Connection c = db::Connection::open();
+        QCOMPARE(c.query(db::Statement("SELECT [班级名称] FROM [幼儿档案]")).textAt(0, 0),
+                 QStringLiteral("中班"));
     }
 
     void doubleClickOpensModify() {
