@@ -4,6 +4,7 @@ void registerAppWindows();
 void registerAdminWindows();
 void registerRecordsWindows();
 void registerChildrenWindows();
+void registerChildQueryWindows();
 void registerStandardsWindows();
 void registerFinanceWindows();
 void registerPaymentsWindows();
@@ -19,6 +20,7 @@ void registerAllWindows() {
     registerAdminWindows();
     registerRecordsWindows();
     registerChildrenWindows();
+    registerChildQueryWindows();
     registerStandardsWindows();
     registerFinanceWindows();
     registerPaymentsWindows();
