@@ -4,6 +4,7 @@
 #include "data/Database.h"
 #include "ui/GroupTree.h"
 #include "ui/Messages.h"
+#include "ui/TreeEntry.h"
 #include "ui/Widgets.h"
 #include "ui/WindowRegistry.h"
 #include "ui/list/EditorFrame.h"
@@ -109,14 +110,11 @@ HealthEntryWindow::HealthEntryWindow(QWidget* parent) : QDialog(parent) {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     resize(820, 560);
 
-    m_tree = new GroupTree(GroupTreeConfig::classes(), this);
-    m_tree->setObjectName(QStringLiteral("tv"));
-    m_tree->setMinimumWidth(180);
-    connect(m_tree, &GroupTree::memberPicked, this,
-            [this](const QString& number, const QString& name) { 选择幼儿(number, name); });
-
-    auto* right = new QWidget(this);
-    auto* grid = new QGridLayout(right);
+    TreeEntry parts(this, GroupTreeConfig::classes(),
+                    [this](const QString& number, const QString& name) { 选择幼儿(number, name); });
+    m_tree = parts.tree;
+    QWidget* right = parts.form;
+    QGridLayout* grid = parts.grid;
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
     auto put = [&](const QString& text, QWidget* field, int r, int c, int span = 1) {
@@ -165,29 +163,11 @@ HealthEntryWindow::HealthEntryWindow(QWidget* parent) : QDialog(parent) {
         m_results << e;
     }
 
-    m_exit = new QCheckBox(QStringLiteral("保存后退出本窗口"), right);
-    m_exit->setObjectName(QStringLiteral("Check1"));
-    m_save = new QPushButton(QStringLiteral("保存(&S)"), right);
-    m_save->setObjectName(QStringLiteral("cmdSave"));
-    auto* cancel = new QPushButton(QStringLiteral("取消(&C)"), right);
-    cancel->setObjectName(QStringLiteral("Command3"));
-    m_save->setAutoDefault(false);
-    cancel->setAutoDefault(false);
-    auto* foot = new QHBoxLayout;
-    foot->addWidget(m_exit);
-    foot->addStretch(1);
-    foot->addWidget(m_save);
-    foot->addWidget(cancel);
-    grid->addLayout(foot, row++, 0, 1, 4);
-    connect(m_save, &QPushButton::clicked, this, [this] { 保存(); });
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    const TreeEntry::Footer footer = parts.addSaveFooter(row++, [this] { 保存(); });
+    m_exit = footer.exitAfterSave;
+    m_save = footer.save;
 
-    auto* splitter = new QSplitter(this);
-    splitter->addWidget(m_tree);
-    splitter->addWidget(right);
-    splitter->setStretchFactor(1, 1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(splitter);
+    parts.finish();
 
     m_tree->列出分组();
 }

@@ -7,6 +7,7 @@
 #include "ui/Messages.h"
 #include "ui/MoneyBox.h"
 #include "ui/ReportLauncher.h"
+#include "ui/TreeEntry.h"
 #include "ui/Widgets.h"
 #include "ui/WindowRegistry.h"
 #include "ui/list/FilterBar.h"
@@ -131,14 +132,11 @@ FeeEntryWindow::FeeEntryWindow(QWidget* parent) : QDialog(parent) {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     resize(820, 560);
 
-    m_tree = new GroupTree(GroupTreeConfig::classes(), this);
-    m_tree->setObjectName(QStringLiteral("tv"));
-    m_tree->setMinimumWidth(180);
-    connect(m_tree, &GroupTree::memberPicked, this,
-            [this](const QString& number, const QString& name) { 选择幼儿(number, name); });
-
-    auto* right = new QWidget(this);
-    auto* grid = new QGridLayout(right);
+    TreeEntry parts(this, GroupTreeConfig::classes(),
+                    [this](const QString& number, const QString& name) { 选择幼儿(number, name); });
+    m_tree = parts.tree;
+    QWidget* right = parts.form;
+    QGridLayout* grid = parts.grid;
     int row = 0;
     auto label = [&](const QString& text, int r, int c) {
         auto* l = new QLabel(text, right);
@@ -239,12 +237,7 @@ FeeEntryWindow::FeeEntryWindow(QWidget* parent) : QDialog(parent) {
     connect(ok, &QPushButton::clicked, this, [this] { 保存(); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto* splitter = new QSplitter(this);
-    splitter->addWidget(m_tree);
-    splitter->addWidget(right);
-    splitter->setStretchFactor(1, 1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(splitter);
+    parts.finish();
 
     // The kept options, written at each click.
     m_useStandard->setChecked(Settings::readNumber(optionsSection, useStandardKey) != 0);

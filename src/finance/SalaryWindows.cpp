@@ -6,6 +6,7 @@
 #include "ui/GroupTree.h"
 #include "ui/Messages.h"
 #include "ui/MoneyBox.h"
+#include "ui/TreeEntry.h"
 #include "ui/Widgets.h"
 #include "ui/WindowRegistry.h"
 #include "ui/list/FilterBar.h"
@@ -92,14 +93,11 @@ SalaryPaymentWindow::SalaryPaymentWindow(QWidget* parent) : QDialog(parent) {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     resize(760, 480);
 
-    m_tree = new GroupTree(GroupTreeConfig::departments(), this);
-    m_tree->setObjectName(QStringLiteral("tv"));
-    m_tree->setMinimumWidth(180);
-    connect(m_tree, &GroupTree::memberPicked, this,
-            [this](const QString& number, const QString& name) { 选择教师(number, name); });
-
-    auto* right = new QWidget(this);
-    auto* grid = new QGridLayout(right);
+    TreeEntry parts(this, GroupTreeConfig::departments(),
+                    [this](const QString& number, const QString& name) { 选择教师(number, name); });
+    m_tree = parts.tree;
+    QWidget* right = parts.form;
+    QGridLayout* grid = parts.grid;
     int row = 0;
     auto label = [&](const QString& text, int r, int c) {
         auto* l = new QLabel(text, right);
@@ -175,29 +173,11 @@ SalaryPaymentWindow::SalaryPaymentWindow(QWidget* parent) : QDialog(parent) {
     grid->addWidget(m_remark, row++, 1, 1, 3);
     grid->setRowStretch(row - 1, 1);
 
-    m_exit = new QCheckBox(QStringLiteral("保存后退出本窗口"), right);
-    m_exit->setObjectName(QStringLiteral("Check1"));
-    m_save = new QPushButton(QStringLiteral("保存(&S)"), right);
-    m_save->setObjectName(QStringLiteral("cmdSave"));
-    auto* cancel = new QPushButton(QStringLiteral("取消(&C)"), right);
-    cancel->setObjectName(QStringLiteral("Command3"));
-    m_save->setAutoDefault(false);
-    cancel->setAutoDefault(false);
-    auto* foot = new QHBoxLayout;
-    foot->addWidget(m_exit);
-    foot->addStretch(1);
-    foot->addWidget(m_save);
-    foot->addWidget(cancel);
-    grid->addLayout(foot, row++, 0, 1, 4);
-    connect(m_save, &QPushButton::clicked, this, [this] { 保存(); });
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    const TreeEntry::Footer footer = parts.addSaveFooter(row++, [this] { 保存(); });
+    m_exit = footer.exitAfterSave;
+    m_save = footer.save;
 
-    auto* splitter = new QSplitter(this);
-    splitter->addWidget(m_tree);
-    splitter->addWidget(right);
-    splitter->setStretchFactor(1, 1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(splitter);
+    parts.finish();
 
     // The kept option, written at each click.
     m_useStandard->setChecked(Settings::readNumber(optionsSection, useStandardKey) != 0);
