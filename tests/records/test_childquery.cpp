@@ -14,6 +14,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -49,6 +50,7 @@ private Q_SLOTS:
     void noUsableConditionIsRefused_data();
     void noUsableConditionIsRefused();
     void valuesAreBoundNotSpliced();
+    void openedFromTheChildrenToolbar();
 
 private:
     template <class T> T* find(const QString& name) {
@@ -169,6 +171,23 @@ void ChildQueryTest::valuesAreBoundNotSpliced() {
     QCOMPARE(s.values(), (QVariantList{QStringLiteral("O'Neil%"), QStringLiteral("大'一")}));
     db::Connection c = db::Connection::open();
     QCOMPARE(c.query(s).rowCount(), 0);
+}
+
+void ChildQueryTest::openedFromTheChildrenToolbar() {
+    delete m_query;
+    m_query = nullptr;
+    bool seen = false;
+    QTimer::singleShot(0, this, [&] {
+        auto* q = m_list->findChild<ChildQueryWindow*>(QStringLiteral("frm学生档案查询"));
+        if (!q) return;
+        seen = q->isModal() && q->isVisible();
+        q->findChild<QComboBox*>(QStringLiteral("cmbInfo(2)"))->setCurrentText(QStringLiteral("大二班"));
+        QTest::mouseClick(q->findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton);
+    });
+    m_list->press(5);
+    QVERIFY(seen);
+    QCOMPARE(names(m_list.get()), QStringList{QStringLiteral("张丽")});
+    QVERIFY(!m_list->findChild<ChildQueryWindow*>());
 }
 
 QTEST_MAIN(ChildQueryTest)
