@@ -33,6 +33,29 @@ QLineEdit* passwordEdit(QWidget* parent, const char* name) {
     return e;
 }
 
+// Two labelled fields over an OK and a Cancel button; Enter in the first field
+// moves to the second, Enter in the second saves, as does OK.
+template <class Dialog>
+void layoutTwoFields(Dialog* d, const QString& label1, QLineEdit* first, const QString& label2,
+                     QLineEdit* second, const QString& okCaption, const QString& cancelCaption) {
+    auto* ok = button(d, "cmdOK", okCaption);
+    auto* cancel = button(d, "cmdCancel", cancelCaption);
+    auto* form = new QFormLayout;
+    form->addRow(label1, first);
+    form->addRow(label2, second);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto* v = new QVBoxLayout(d);
+    v->addLayout(form);
+    v->addLayout(buttons);
+    QObject::connect(first, &QLineEdit::returnPressed, second, qOverload<>(&QWidget::setFocus));
+    QObject::connect(second, &QLineEdit::returnPressed, d, &Dialog::save);
+    QObject::connect(ok, &QPushButton::clicked, d, &Dialog::save);
+    QObject::connect(cancel, &QPushButton::clicked, d, &QDialog::reject);
+}
+
 // The update of one operator's permission columns (names from the fixed list only).
 db::Statement permissionUpdate(const QStringList& permissions, bool granted, const QString& user) {
     QStringList sets;
@@ -219,22 +242,8 @@ AddOperatorDialog::AddOperatorDialog(PermissionsDialog* owner) : QDialog(owner),
     txtUser->setObjectName(QStringLiteral("txtUser"));
     selectAllOnFocus(txtUser);
     txtPass = passwordEdit(this, "txtPass");
-    auto* ok = button(this, "cmdOK", QStringLiteral("确定"));
-    auto* cancel = button(this, "cmdCancel", QStringLiteral("取消"));
-    auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("操作员："), txtUser);
-    form->addRow(QStringLiteral("密码："), txtPass);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    auto* v = new QVBoxLayout(this);
-    v->addLayout(form);
-    v->addLayout(buttons);
-    connect(txtUser, &QLineEdit::returnPressed, txtPass, qOverload<>(&QWidget::setFocus));
-    connect(txtPass, &QLineEdit::returnPressed, this, &AddOperatorDialog::save);
-    connect(ok, &QPushButton::clicked, this, &AddOperatorDialog::save);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    layoutTwoFields(this, QStringLiteral("操作员："), txtUser, QStringLiteral("密码："), txtPass,
+                    QStringLiteral("确定"), QStringLiteral("取消"));
 }
 
 void AddOperatorDialog::save() {
@@ -268,22 +277,8 @@ ChangePasswordDialog::ChangePasswordDialog(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("更改密码"));
     txtOld = passwordEdit(this, "txtOld");
     txtNew = passwordEdit(this, "txtNew");
-    auto* ok = button(this, "cmdOK", QStringLiteral("确定(&O)"));
-    auto* cancel = button(this, "cmdCancel", QStringLiteral("取消(&C)"));
-    auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("原密码："), txtOld);
-    form->addRow(QStringLiteral("新密码："), txtNew);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    auto* v = new QVBoxLayout(this);
-    v->addLayout(form);
-    v->addLayout(buttons);
-    connect(txtOld, &QLineEdit::returnPressed, txtNew, qOverload<>(&QWidget::setFocus));
-    connect(txtNew, &QLineEdit::returnPressed, this, &ChangePasswordDialog::save);
-    connect(ok, &QPushButton::clicked, this, &ChangePasswordDialog::save);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    layoutTwoFields(this, QStringLiteral("原密码："), txtOld, QStringLiteral("新密码："), txtNew,
+                    QStringLiteral("确定(&O)"), QStringLiteral("取消(&C)"));
 }
 
 void ChangePasswordDialog::save() {
