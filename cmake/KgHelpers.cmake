@@ -8,20 +8,26 @@ function(kg_module target folder)
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
 endfunction()
 
+# kg_test_support(): the shared test fixtures (tests/support), compiled once.
+function(kg_test_support)
+    file(GLOB support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/support/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/support/*.h)
+    add_library(kg_test_support STATIC ${support})
+    target_include_directories(kg_test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/support)
+    target_link_libraries(kg_test_support PUBLIC kg_all Qt6::Test)
+    target_compile_definitions(kg_test_support PUBLIC
+        KG_INSTALLED_DB="${KG_APP_DIR}/Data/Data.db"
+        KG_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    add_dependencies(kg_test_support installed_db app_files)
+endfunction()
+
 # kg_tests(<folder>): one test program per tests/<folder>/test_*.cpp, run headless.
 function(kg_tests folder)
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/test_*.cpp)
-    file(GLOB support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/support/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/support/*.h)
     foreach(src ${tests})
         get_filename_component(name ${src} NAME_WE)
         set(target ${folder}_${name})
-        add_executable(${target} ${src} ${support})
-        target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support)
-        target_link_libraries(${target} PRIVATE kg_all Qt6::Test)
-        target_compile_definitions(${target} PRIVATE
-            KG_INSTALLED_DB="${KG_APP_DIR}/Data/Data.db"
-            KG_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-        add_dependencies(${target} installed_db app_files)
+        add_executable(${target} ${src})
+        target_link_libraries(${target} PRIVATE kg_test_support)
         add_test(NAME ${target} COMMAND ${target})
         set_tests_properties(${target} PROPERTIES
             ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=C.UTF-8"
