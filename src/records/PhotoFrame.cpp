@@ -1,7 +1,9 @@
 #include "PhotoFrame.h"
 
 #include "Photo.h"
+#include "ui/Messages.h"
 
+#include <QDir>
 #include <QPixmap>
 
 PhotoFrame::PhotoFrame(QWidget* parent) : QLabel(parent) {
@@ -33,4 +35,13 @@ void PhotoFrame::clearPhoto() {
     m_picture = QImage();
     clear();
     setProperty("Tag", QString());
+}
+
+void PhotoFrame::chooseFile() {
+    const QString file = Msg::openFile(
+        window(), QStringLiteral("请选择一张图片"), QString(),
+        QStringLiteral("图形文件(*.JPG,*.GIF,*.BMP,*.JPEG) (*.JPG *.GIF *.BMP *.JPEG *.jpg *.gif "
+                       "*.bmp *.jpeg)"));
+    if (file.isEmpty()) return;
+    if (!loadFile(QDir::cleanPath(file))) Msg::error(window(), QStringLiteral("无法读取所选的图片文件！"));
 }

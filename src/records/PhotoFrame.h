@@ -17,6 +17,9 @@ public:
     // Shows the picture of the file and keeps its path. When the file cannot
     // be read, the frame is left as it was and false is answered.
     bool loadFile(const QString& path);
+    // Asks for a picture file and shows it; an unreadable file is refused
+    // with a message and the photo shown before stays.
+    void chooseFile();
     // A picture already in memory (a photograph just taken) and its file.
     void setPicture(const QImage& picture, const QString& path);
     // No picture, empty path.

@@ -349,13 +349,7 @@ void StaffEditor::updateListRow(const StaffRecord& r) {
 }
 
 void StaffEditor::选择照片() {
-    const QString file = Msg::openFile(
-        this, QStringLiteral("请选择一张图片"), QString(),
-        QStringLiteral("图形文件(*.JPG,*.GIF,*.BMP,*.JPEG) (*.JPG *.GIF *.BMP *.JPEG *.jpg *.gif "
-                       "*.bmp *.jpeg)"));
-    if (file.isEmpty()) return;
-    if (!m_photo->loadFile(QDir::cleanPath(file)))
-        Msg::error(this, QStringLiteral("无法读取所选的图片文件！"));
+    m_photo->chooseFile();
 }
 
 void StaffEditor::拍照() {
