@@ -1,4 +1,5 @@
 #include "FeeWindows.h"
+#include "records/ChildRecord.h"
 
 #include "FeeEntry.h"
 #include "data/Database.h"
@@ -256,13 +257,9 @@ FeeEntryWindow::FeeEntryWindow(QWidget* parent) : QDialog(parent) {
 }
 
 void FeeEntryWindow::列出收费标准() {
-    try {
-        auto conn = db::Connection::open();
-        for (db::Result r = conn.query(db::Statement("SELECT * FROM [收费标准]")); !r.atEnd(); r.next())
-            m_standard->addItem(r.text(QStringLiteral("标准名称")));
-    } catch (const db::Error&) {
-        // The box stays as it is.
-    }
+    // A failing query leaves the box as it is.
+    m_standard->addItems(
+        ChildRecords::namesOf(db::Statement("SELECT * FROM [收费标准]"), QStringLiteral("标准名称")));
     m_standard->setCurrentIndex(-1);
 }
 

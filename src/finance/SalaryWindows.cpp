@@ -1,4 +1,5 @@
 #include "SalaryWindows.h"
+#include "records/ChildRecord.h"
 
 #include "SalaryPayments.h"
 #include "data/Database.h"
@@ -195,13 +196,9 @@ SalaryPaymentWindow::SalaryPaymentWindow(QWidget* parent) : QDialog(parent) {
 }
 
 void SalaryPaymentWindow::列出工资标准() {
-    try {
-        auto conn = db::Connection::open();
-        for (db::Result r = conn.query(db::Statement("SELECT * FROM [工资标准]")); !r.atEnd(); r.next())
-            m_standard->addItem(r.text(QStringLiteral("标准名称")));
-    } catch (const db::Error&) {
-        // The box stays as it is.
-    }
+    // A failing query leaves the box as it is.
+    m_standard->addItems(
+        ChildRecords::namesOf(db::Statement("SELECT * FROM [工资标准]"), QStringLiteral("标准名称")));
     m_standard->setCurrentIndex(-1);
 }
 
