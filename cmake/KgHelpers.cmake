@@ -16,8 +16,9 @@ function(kg_test_support)
     target_link_libraries(kg_test_support PUBLIC kg_all Qt6::Test)
     target_compile_definitions(kg_test_support PUBLIC
         KG_INSTALLED_DB="${KG_APP_DIR}/Data/Data.db"
-        KG_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-    add_dependencies(kg_test_support installed_db app_files)
+        KG_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+        KG_EXECUTABLE="${KG_APP_DIR}/kindergarten")
+    add_dependencies(kg_test_support installed_db app_files kindergarten)
 endfunction()
 
 # kg_tests(<folder>): one test program per tests/<folder>/test_*.cpp, run headless.

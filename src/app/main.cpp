@@ -1,3 +1,4 @@
+#include "app/CommandLine.h"
 #include "app/LoginDialog.h"
 #include "app/MainWindow.h"
 #include "app/Registry.h"
@@ -5,21 +6,19 @@
 #include "ui/AppSetup.h"
 
 #include <QApplication>
-#include <QCryptographicHash>
-#include <QDir>
 #include <QLockFile>
 #include <QPointer>
 #include <QScreen>
 
 int main(int argc, char** argv) {
+    registerAllCommands();
+    if (cli::isCommandLine(argc, argv)) return cli::run(argc, argv);
+
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("澄林幼儿园管理系统"));
 
     // One running instance per installation: a second start ends at once, silently.
-    const QByteArray key =
-        QCryptographicHash::hash(AppPaths::appDir().toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
-    QLockFile lock(
-        QDir::temp().filePath(QStringLiteral("kindergarten-%1.lock").arg(QString::fromLatin1(key))));
+    QLockFile lock(AppPaths::instanceLockFile());
     lock.setStaleLockTime(0);
     if (!lock.tryLock(0)) return 0;
 

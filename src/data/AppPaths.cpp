@@ -1,6 +1,7 @@
 #include "AppPaths.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 
 namespace {
@@ -39,4 +40,10 @@ QString AppPaths::defaultBackground() {
 }
 QString AppPaths::tempHtml() {
     return file(QStringLiteral("Temp.htm"));
+}
+
+QString AppPaths::instanceLockFile() {
+    const QByteArray key =
+        QCryptographicHash::hash(appDir().toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    return QDir::temp().filePath(QStringLiteral("kindergarten-%1.lock").arg(QString::fromLatin1(key)));
 }

@@ -15,5 +15,7 @@ public:
     static QString backgroundDir(); // Background
     static QString defaultBackground();
     static QString tempHtml(); // Temp.htm
+    // The lock file that admits one windowed program per installation.
+    static QString instanceLockFile();
     static QString file(const QString& relative);
 };

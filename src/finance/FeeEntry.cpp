@@ -1,9 +1,9 @@
 #include "FeeEntry.h"
 
 #include "data/Database.h"
+#include "data/TypedDate.h"
 #include "ui/MoneyBox.h"
 
-#include <QRegularExpression>
 
 namespace Fees {
 
@@ -17,13 +17,7 @@ const QStringList& 费用项目() {
 }
 
 std::optional<QDate> readDate(const QString& text) {
-    static const QRegularExpression form(
-        QStringLiteral("^(\\d{4})\\s*(?:[-/.]|年)\\s*(\\d{1,2})\\s*(?:[-/.]|月)\\s*(\\d{1,2})\\s*日?$"));
-    const QRegularExpressionMatch m = form.match(text.trimmed());
-    if (!m.hasMatch()) return std::nullopt;
-    const QDate day(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    if (!day.isValid()) return std::nullopt;
-    return day;
+    return parseTypedDate(text);
 }
 
 QString badDateMessage() {

@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QInputDialog>
+#include <cstdio>
 
 namespace {
 
@@ -33,6 +34,28 @@ public:
     }
 };
 
+class StandardErrorBackend final : public MessageBackend {
+public:
+    QMessageBox::StandardButton box(QWidget*, QMessageBox::Icon, const QString& title, const QString& text,
+                                    QMessageBox::StandardButtons buttons,
+                                    QMessageBox::StandardButton defaultButton) override {
+        const QByteArray line = (title + QStringLiteral("：") + text).toUtf8() + '\n';
+        std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+        std::fflush(stderr);
+        if (defaultButton != QMessageBox::NoButton) return defaultButton;
+        if (buttons.testFlag(QMessageBox::No)) return QMessageBox::No;
+        if (buttons.testFlag(QMessageBox::Cancel)) return QMessageBox::Cancel;
+        if (buttons.testFlag(QMessageBox::Ok)) return QMessageBox::Ok;
+        return QMessageBox::NoButton;
+    }
+    QString openFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString saveFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString directory(QWidget*, const QString&, const QString&) override { return {}; }
+    std::optional<QString> inputText(QWidget*, const QString&, const QString&, const QString&) override {
+        return std::nullopt;
+    }
+};
+
 DialogBackend& dialogs() {
     static DialogBackend b;
     return b;
@@ -48,6 +71,14 @@ MessageBackend*& current() {
 namespace Msg {
 
 void setBackend(MessageBackend* backend) { current() = backend; }
+
+void useStandardError() {
+    static StandardErrorBackend b;
+    current() = &b;
+}
+bool isHeadless() {
+    return dynamic_cast<StandardErrorBackend*>(current()) != nullptr;
+}
 MessageBackend& backend() { return current() ? *current() : dialogs(); }
 
 QMessageBox::StandardButton box(QWidget* parent, QMessageBox::Icon icon, const QString& title,

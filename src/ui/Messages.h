@@ -29,6 +29,13 @@ namespace Msg {
 void setBackend(MessageBackend* backend);
 MessageBackend& backend();
 
+// For the command line: every box is written to stderr as "标题：正文" and
+// answered without a person (its default button; a question without one
+// gets 否); file and folder dialogs and prompts are cancelled.
+void useStandardError();
+// True while the stderr backend is in use: nobody is there to click.
+bool isHeadless();
+
 QMessageBox::StandardButton box(QWidget* parent, QMessageBox::Icon icon, const QString& title,
                                 const QString& text, QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                                 QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);

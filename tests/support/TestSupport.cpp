@@ -2,6 +2,7 @@
 #include "data/AppPaths.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
@@ -59,6 +60,27 @@ TestAppDir::TestAppDir() {
 
 QString TestAppDir::file(const QString& relative) const { return QDir(m_dir.path()).filePath(relative); }
 QString TestAppDir::databaseFile() const { return file(QStringLiteral("Data/Data.db")); }
+
+ProgramRun runProgram(const TestAppDir& dir, const QStringList& args, int timeoutMs) {
+    const QString exe = dir.file(QStringLiteral("kindergarten"));
+    if (!QFile::exists(exe)) QFile::copy(QStringLiteral(KG_EXECUTABLE), exe);
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM")); // the program picks its own headless platform
+    p.setProcessEnvironment(env);
+    p.start(exe, args);
+    ProgramRun r;
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+        r.err = QStringLiteral("timed out");
+        return r;
+    }
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
 
 void typeText(QWidget* widget, const QString& text) {
     for (const QChar c : text) QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);

@@ -61,5 +61,15 @@ private:
     QTemporaryDir m_dir;
 };
 
+// Runs the program's executable as a process on the installation in `dir`
+// (the executable is copied there first, as an installed program sits beside
+// its Data folder) with the given command-line arguments.
+struct ProgramRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+ProgramRun runProgram(const TestAppDir& dir, const QStringList& args, int timeoutMs = 120000);
+
 // Types text (Chinese too) into the widget with focus semantics of key events.
 void typeText(QWidget* widget, const QString& text);

@@ -1,0 +1,8 @@
+#include "CommandLine.h"
+
+// Each module adds its commands here.
+void registerAllCommands() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+}
