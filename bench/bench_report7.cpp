@@ -6,6 +6,7 @@
 #include "data/Session.h"
 #include "report/builders/ReportBuilders.h"
 #include "report/engine/ReportEngine.h"
+#include "ui/Messages.h"
 
 #include <QApplication>
 #include <QDir>
@@ -29,6 +30,8 @@ qint64 cpuMs() {
 int main(int argc, char** argv) {
     if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Nobody clicks here: a message (the page limit) goes to stderr and ends the run.
+    Msg::useStandardError();
     const int rows = argc > 1 ? std::atoi(argv[1]) : 10000;
     QTemporaryDir dir;
     QDir().mkpath(dir.filePath(QStringLiteral("Data")));
@@ -65,6 +68,7 @@ int main(int argc, char** argv) {
     ReportBuilders::build(e, 7, db::Statement(QStringLiteral("SELECT * FROM [幼儿收退费] ORDER BY [日期]")),
                           nullptr);
     const qint64 build = timer.restart();
+    if (e.stopped()) return 1;
     const qint64 cpu1 = cpuMs();
     const QString pdf = dir.filePath(QStringLiteral("report7.pdf"));
     e.exportPdf(pdf);

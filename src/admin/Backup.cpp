@@ -1,6 +1,7 @@
 #include "Backup.h"
 #include "data/AppPaths.h"
 #include "data/IniFile.h"
+#include "ui/Failure.h"
 #include "ui/Messages.h"
 
 #include <QDir>
@@ -19,67 +20,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-namespace BackupFiles {
-
-QString fileName(const QString& directory, const QString& typed, const QDateTime& now) {
-    QString dir = directory.trimmed();
-    if (dir.endsWith(QLatin1Char('\\')) || (dir.endsWith(QLatin1Char('/')) && dir.size() > 1)) dir.chop(1);
-    QString base = typed;
-    base.remove(QLatin1Char(' '));
-    if (base.trimmed().isEmpty()) base = now.toString(QStringLiteral("yyyy年MM月dd日HH时mm分ss秒"));
-    return QDir(dir).filePath(base + QStringLiteral(".TanuBak"));
-}
-
-bool isBackup(const QString& name) {
-    return name.toLower().contains(QStringLiteral(".tanubak"));
-}
-
-QString sizeText(qint64 bytes) {
-    return QLocale(QLocale::English).toString(bytes / 1024.0, 'f', 1) + QStringLiteral(" KB");
-}
-
-QString dateText(const QDateTime& modified) {
-    return modified.toString(QStringLiteral("yyyy年MM月dd日"));
-}
-
-int progress(qint64 remaining, qint64 total) {
-    if (total <= 0) return 100;
-    return 100 - int(remaining * 100 / total);
-}
-
-bool copy(const QString& from, const QString& to, const std::function<void(int)>& onProgress,
-          QString* error) {
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly)) {
-        if (error) *error = in.errorString();
-        return false;
-    }
-    QSaveFile out(to);
-    if (!out.open(QIODevice::WriteOnly)) {
-        if (error) *error = out.errorString();
-        return false;
-    }
-    const qint64 total = in.size();
-    qint64 remaining = total;
-    char block[1024];
-    while (remaining > 0) {
-        const qint64 n = in.read(block, qMin<qint64>(sizeof block, remaining));
-        if (n <= 0 || out.write(block, n) != n) {
-            if (error) *error = n <= 0 ? in.errorString() : out.errorString();
-            out.cancelWriting();
-            return false;
-        }
-        remaining -= n;
-        if (onProgress) onProgress(progress(remaining, total));
-    }
-    if (!out.commit()) {
-        if (error) *error = out.errorString();
-        return false;
-    }
-    return true;
-}
-
-} // namespace BackupFiles
 
 namespace {
 QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
@@ -185,6 +125,10 @@ void BackupDialog::startBackup() {
         Msg::warning(this, QStringLiteral("检测到您设置的备份文件的保存目录不存在，请重新设置！"));
         return;
     }
+    if (auto why = BackupFiles::badName(txtFile->text())) {
+        Msg::warning(this, *why);
+        return;
+    }
     m_directory = QDir::fromNativeSeparators(dir);
     showProgressFace(true);
     Label14->setText(QStringLiteral("正在备份数据库..."));
@@ -192,16 +136,16 @@ void BackupDialog::startBackup() {
 }
 
 void BackupDialog::CopyDatabase() {
-    m_file = BackupFiles::fileName(m_directory, txtFile->text(), QDateTime::currentDateTime());
     QString error;
-    const bool ok = BackupFiles::copy(
-        AppPaths::databaseFile(), m_file, [this](int p) { progStat->setValue(p); }, &error);
+    const bool ok = BackupFiles::backup(
+        m_directory, txtFile->text(), QDateTime::currentDateTime(), [this](int p) { progStat->setValue(p); },
+        &m_file, &error);
     m_progressPanel->hide();
     if (!ok) {
         // Back to the input face, with the reason.
         showProgressFace(false);
         Label14->setText(QStringLiteral("请输入希望保存的备份名称："));
-        Msg::error(this, error);
+        Msg::error(this, Msg::failureText(QStringLiteral("备份"), error));
         return;
     }
     Label14->setText(QStringLiteral("成功创建备份数据库"));
@@ -327,18 +271,18 @@ void RestoreDialog::restoreSelected() {
 }
 
 void RestoreDialog::copyBack() {
-    // The copy goes to a temporary file that replaces the database only when
-    // complete: a failed restore leaves the current database in place.
-    QString error;
-    if (!BackupFiles::copy(
-            m_restoring, AppPaths::databaseFile(), [this](int p) { progCopy->setValue(p); }, &error)) {
+    // Only a sound database of this program replaces the current one, and a
+    // safety copy of the current one is kept: a refused or failed restore
+    // leaves the database exactly as it was.
+    QString error, safety;
+    if (!BackupFiles::restore(m_restoring, [this](int p) { progCopy->setValue(p); }, &safety, &error)) {
         showProgressFace(false);
         Label1->setText(QStringLiteral("请选择需要还原的备份"));
         Msg::error(this, error);
         return;
     }
     Label1->setText(QStringLiteral("成功还原备份数据"));
-    Msg::info(this, QStringLiteral("成功还原备份数据"), QStringLiteral("恭喜"));
+    Msg::info(this, BackupFiles::restoredText(safety), QStringLiteral("恭喜"));
     accept();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
+#include "BackupFiles.h"
+
 #include <QDateTime>
 #include <QDialog>
-#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -10,22 +11,6 @@ class QPushButton;
 class QTreeWidget;
 class QWidget;
 
-// Backups are plain copies of the database file named "….TanuBak".
-namespace BackupFiles {
-// The directory, a base name (the typed name without blanks, or the moment as
-// "yyyy年MM月dd日hh时mm分ss秒") and ".TanuBak"; one trailing separator removed.
-QString fileName(const QString& directory, const QString& typed, const QDateTime& now);
-bool isBackup(const QString& fileName);
-// "1,234.5 KB"
-QString sizeText(qint64 bytes);
-QString dateText(const QDateTime& modified);
-// Progress after a block: 100 - int(remaining * 100 / total).
-int progress(qint64 remaining, qint64 total);
-// Copies in blocks of 1024 bytes into a temporary file beside the target and
-// puts it in the target's place only when complete, so the target is never
-// left half written. False with an error text on failure.
-bool copy(const QString& from, const QString& to, const std::function<void(int)>& onProgress, QString* error);
-} // namespace BackupFiles
 
 // frm数据备份
 class BackupDialog : public QDialog {

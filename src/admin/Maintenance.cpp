@@ -1,7 +1,11 @@
 #include "Maintenance.h"
+#include "BackupFiles.h"
 #include "data/Database.h"
+#include "ui/Failure.h"
 #include "ui/Messages.h"
 #include "ui/WindowRegistry.h"
+
+#include <QDir>
 
 namespace Maintenance {
 
@@ -21,7 +25,7 @@ void compactDatabase(QWidget* parent) {
         auto c = db::Connection::open();
         c.execute(db::Statement("VACUUM"));
     } catch (const db::Error& e) {
-        Msg::error(parent, e.message());
+        Msg::failure(parent, QStringLiteral("数据压缩"), e.message());
         return;
     }
     Msg::info(parent, QStringLiteral("数据库压缩完成！"));
@@ -37,6 +41,13 @@ void initialiseSystem(QWidget* parent) {
     if (!warnYesNo(parent, QStringLiteral(
                                "请再次确认是否需要初始化系统？如果错误操作将引起不可避免的数据丢失！！！")))
         return;
+    // A way back: the data as it was, kept as a checked backup.
+    QString safety, why;
+    if (!BackupFiles::safetyCopy(QStringLiteral("初始化前"), &safety, &why)) {
+        Msg::failure(parent, QStringLiteral("初始化前保存数据库的安全副本"),
+                     why + QStringLiteral("\n系统没有初始化，数据没有改动。"));
+        return;
+    }
     static const char* const tables[] = {
         "班级",     "部门",     "工资标准", "教职工档案", "介绍人",   "借贷登记", "其他收支", "日常工作",
         "收费标准", "收费项目", "幼儿档案", "幼儿收退费", "幼儿体检", "支付工资", "支付佣金", "收支项目"};
@@ -48,10 +59,10 @@ void initialiseSystem(QWidget* parent) {
             c.execute(db::Statement(QStringLiteral("DELETE FROM [%1]").arg(QString::fromUtf8(table))));
         t.commit();
     } catch (const db::Error& e) {
-        Msg::error(parent, e.message());
+        Msg::failure(parent, QStringLiteral("初始化系统"), e.message());
         return;
     }
-    Msg::info(parent, QStringLiteral("系统初始化完成！"));
+    Msg::info(parent, QStringLiteral("系统初始化完成！\n\n初始化前的数据已另存为：%1").arg(QDir::toNativeSeparators(safety)));
 }
 
 } // namespace Maintenance

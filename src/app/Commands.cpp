@@ -1,8 +1,12 @@
 #include "CommandLine.h"
+#include "admin/AdminCommands.h"
+#include "app/ReportCommand.h"
 
 // Each module adds its commands here.
 void registerAllCommands() {
     static bool done = false;
     if (done) return;
     done = true;
+    registerAdminCommands();
+    registerReportCommand();
 }

@@ -13,24 +13,22 @@ struct Line {
     QByteArray ending;
 };
 
+// Lines end in CR LF, LF or a lone CR; each keeps its own ending.
 QList<Line> splitLines(const QByteArray& data) {
     QList<Line> lines;
     qsizetype start = 0;
     while (start < data.size()) {
-        qsizetype nl = data.indexOf('\n', start);
+        qsizetype end = start;
+        while (end < data.size() && data[end] != '\n' && data[end] != '\r')
+            ++end;
         Line l;
-        if (nl < 0) {
-            l.raw = data.mid(start);
-            start = data.size();
-        } else {
-            l.raw = data.mid(start, nl - start);
-            l.ending = "\n";
-            start = nl + 1;
+        l.raw = data.mid(start, end - start);
+        if (end < data.size()) {
+            const bool crlf = data[end] == '\r' && end + 1 < data.size() && data[end + 1] == '\n';
+            l.ending = crlf ? QByteArray("\r\n") : data.mid(end, 1);
+            end += l.ending.size();
         }
-        if (l.raw.endsWith('\r')) {
-            l.raw.chop(1);
-            l.ending.prepend('\r');
-        }
+        start = end;
         lines.append(l);
     }
     return lines;
@@ -116,7 +114,7 @@ bool IniFile::write(const QString& path, const QString& section, const QString& 
     v.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     const QByteArray entry = toGbk(key) + '=' + toGbk(v);
     QByteArray eol = "\r\n";
-    if (!lines.isEmpty() && lines.first().ending == "\n") eol = "\n";
+    if (!lines.isEmpty() && !lines.first().ending.isEmpty()) eol = lines.first().ending;
 
     int sectionLine = -1, lastInSection = -1, keyLine = -1;
     bool inSection = false;

@@ -7,8 +7,9 @@ db::Statement changeClass(const QString& source, const QString& target) {
                          {target.trimmed(), source.trimmed()});
 }
 
-db::Statement deleteStatement(const DeleteConditions& conditions) {
-    db::Statement s(QStringLiteral("DELETE FROM [幼儿档案]"));
+namespace {
+db::Statement withConditions(const QString& head, const DeleteConditions& conditions) {
+    db::Statement s(head);
     if (conditions.all) return s;
     if (!conditions.any()) return {};
     const std::pair<const char*, const std::optional<QString>*> parts[] = {
@@ -24,6 +25,19 @@ db::Statement deleteStatement(const DeleteConditions& conditions) {
         first = false;
     }
     return s;
+}
+} // namespace
+
+db::Statement deleteStatement(const DeleteConditions& conditions) {
+    return withConditions(QStringLiteral("DELETE FROM [幼儿档案]"), conditions);
+}
+
+db::Statement countStatement(const DeleteConditions& conditions) {
+    return withConditions(QStringLiteral("SELECT count(*) FROM [幼儿档案]"), conditions);
+}
+
+QString deleteQuestion(int count) {
+    return QStringLiteral("确定要删除这 %1 条幼儿档案吗？删除后无法恢复。").arg(count);
 }
 
 } // namespace ChildBatch

@@ -26,5 +26,9 @@ struct DeleteConditions {
 // that order). An empty value matches a blank or missing column. Empty when
 // no condition is given.
 db::Statement deleteStatement(const DeleteConditions& conditions);
+// How many rows deleteStatement would delete (one row, one column).
+db::Statement countStatement(const DeleteConditions& conditions);
+// The question asked before a batch deletion, naming the number of records.
+QString deleteQuestion(int count);
 
 } // namespace ChildBatch

@@ -5,6 +5,7 @@
 #include "ChildRecord.h"
 #include "data/Database.h"
 #include "data/Session.h"
+#include "ui/Failure.h"
 #include "ui/Messages.h"
 #include "ui/WindowRegistry.h"
 
@@ -49,7 +50,7 @@ bool runWithButtonOff(QWidget* dialog, QPushButton* button, const db::Statement&
         c.execute(statement);
     } catch (const db::Error& e) {
         button->setEnabled(true);
-        Msg::error(dialog, e.message());
+        Msg::failure(dialog, QStringLiteral("批量修改幼儿档案"), e.message());
         return false;
     }
     button->setEnabled(true);
@@ -137,6 +138,16 @@ void ChildBatchWindow::deleteChildren() {
         Msg::error(this, QStringLiteral("请设置好需要删除的条件！"));
         return;
     }
+    // Say how many records go, and go only on a deliberate 是.
+    int count = 0;
+    try {
+        db::Connection c = db::Connection::open();
+        count = c.query(ChildBatch::countStatement(d)).at(0, 0).toInt();
+    } catch (const db::Error& e) {
+        Msg::failure(this, QStringLiteral("读取幼儿档案"), e.message());
+        return;
+    }
+    if (!Msg::question(this, ChildBatch::deleteQuestion(count), QStringLiteral("询问"), QMessageBox::No)) return;
     if (!runWithButtonOff(this, m_delete, ChildBatch::deleteStatement(d))) return;
     Msg::info(this, QStringLiteral("删除成功！"));
     refillList();

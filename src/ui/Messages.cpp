@@ -1,4 +1,5 @@
 #include "Messages.h"
+#include "Failure.h"
 
 #include <QFileDialog>
 #include <QInputDialog>
@@ -100,6 +101,15 @@ bool question(QWidget* parent, const QString& text, const QString& title,
               QMessageBox::StandardButton defaultButton) {
     return box(parent, QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, defaultButton) ==
            QMessageBox::Yes;
+}
+
+QString failureText(const QString& what, const QString& detail) {
+    const QString lead =
+        QStringLiteral("%1没有完成。请检查后再试一次；如果仍然不行，请把下面的说明告诉维护人员。").arg(what);
+    return detail.trimmed().isEmpty() ? lead : lead + QStringLiteral("\n\n") + detail;
+}
+void failure(QWidget* parent, const QString& what, const QString& detail) {
+    error(parent, failureText(what, detail));
 }
 
 void refused(QWidget* parent) {

@@ -3,6 +3,7 @@
 #include "admin/Maintenance.h"
 #include "data/AppPaths.h"
 #include "data/Database.h"
+#include "data/DatabaseCheck.h"
 #include "data/IniFile.h"
 #include "data/Session.h"
 
@@ -69,7 +70,9 @@ private Q_SLOTS:
 
     void backupRecognitionSizeAndProgress() {
         QVERIFY(BackupFiles::isBackup(QStringLiteral("x.TANUBAK")));
-        QVERIFY(BackupFiles::isBackup(QStringLiteral("x.tanubak.old")));
+        QVERIFY(BackupFiles::isBackup(QStringLiteral("x.tanubak")));
+        QVERIFY(!BackupFiles::isBackup(QStringLiteral("x.tanubak.old")));
+        QVERIFY(!BackupFiles::isBackup(QStringLiteral("x.tanubak/evil.txt")));
         QVERIFY(!BackupFiles::isBackup(QStringLiteral("x.bak")));
         QCOMPARE(BackupFiles::sizeText(1264128), QStringLiteral("1,234.5 KB"));
         QCOMPARE(BackupFiles::progress(0, 3000), 100);
@@ -109,8 +112,115 @@ private Q_SLOTS:
         m_msg->answer(QMessageBox::Yes);
         r.restoreSelected();
         QTRY_COMPARE(r.result(), int(QDialog::Accepted));
-        QCOMPARE(m_msg->last().text, QStringLiteral("成功还原备份数据"));
+        QVERIFY(m_msg->last().text.startsWith(QStringLiteral("成功还原备份数据\n\n还原前的数据已另存为：")));
         QCOMPARE(rows(QStringLiteral("班级")), 1);
+        // The safety copy holds the data as it was before the restore.
+        const QStringList safety = QDir(backups.path()).entryList({QStringLiteral("还原前*.TanuBak")});
+        QCOMPARE(safety.size(), 1);
+        QVERIFY(m_msg->last().text.endsWith(safety.first()));
+        auto c = db::Connection::open(backups.filePath(safety.first()));
+        QCOMPARE(c.query(db::Statement("SELECT * FROM [班级]")).rowCount(), 2);
+    }
+
+    // Nothing that is not a sound database of this program replaces the
+    // database, and a refused file leaves it byte for byte as it was.
+    void restoreRefusesWhatIsNotABackup_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("problem");
+        QByteArray installed = bytes(QStringLiteral(KG_INSTALLED_DB));
+        QByteArray random(8192, Qt::Uninitialized);
+        for (int i = 0; i < random.size(); ++i)
+            random[i] = char((i * 7919 + 13) % 251);
+        QTest::newRow("empty") << QByteArray() << QStringLiteral("空");
+        QTest::newRow("truncated") << installed.left(installed.size() / 2) << QString();
+        QTest::newRow("random") << random << QString();
+        QTest::newRow("text") << QByteArray("备份\n这不是数据库\n") << QString();
+        QTest::newRow("other schema") << QByteArray("other") << QStringLiteral("缺少数据表");
+    }
+    void restoreRefusesWhatIsNotABackup() {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, problem);
+        QTemporaryDir backups;
+        const QString file = backups.filePath(QStringLiteral("x.TanuBak"));
+        if (content == "other") {
+            auto c = db::Connection::open(AppPaths::databaseFile());
+            c.execute(db::Statement(QStringLiteral("VACUUM INTO ?"), {file}));
+            c.execute(db::Statement("ATTACH ? AS x", {file}));
+            c.execute(db::Statement("DROP TABLE x.[幼儿收退费]"));
+        } else {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        addClass(QStringLiteral("大一班"));
+        const QByteArray before = bytes(AppPaths::databaseFile());
+        QString safety, error;
+        QVERIFY(!BackupFiles::restore(file, {}, &safety, &error));
+        QVERIFY2(error.contains(QStringLiteral("没有还原")), qPrintable(error));
+        if (!problem.isEmpty()) QVERIFY2(error.contains(problem), qPrintable(error));
+        QCOMPARE(bytes(AppPaths::databaseFile()), before);
+        QVERIFY(safety.isEmpty());
+        QVERIFY(!QDir(m_dir->file(QStringLiteral("Backup"))).exists() ||
+                QDir(m_dir->file(QStringLiteral("Backup"))).isEmpty());
+    }
+
+    // A journal left by a crash beside the old database is not applied to the
+    // restored one: the result is the backup's rows and passes the check.
+    void restoreOverALeftoverJournal() {
+        QTemporaryDir backups;
+        addClass(QStringLiteral("备份里的班"));
+        QString file, error;
+        QVERIFY2(BackupFiles::backup(backups.path(), QStringLiteral("b"), QDateTime::currentDateTime(), {}, &file,
+                                     &error),
+                 qPrintable(error));
+        const QString journal = AppPaths::databaseFile() + QStringLiteral("-journal");
+        {
+            auto c = db::Connection::open();
+            c.execute(db::Statement("PRAGMA cache_size=2"));
+            c.begin();
+            for (int i = 0; i < 400; ++i)
+                c.execute(db::Statement(QStringLiteral("INSERT INTO [班级]([班级名称]) VALUES(?)"),
+                                        {QString(200, QChar(u'班')) + QString::number(i)}));
+            QVERIFY(QFile::exists(journal));
+            QFile::remove(journal + QStringLiteral(".kept"));
+            QVERIFY(QFile::copy(journal, journal + QStringLiteral(".kept")));
+            c.rollback();
+        }
+        QVERIFY(QFile::rename(journal + QStringLiteral(".kept"), journal));
+        QString safety;
+        QVERIFY2(BackupFiles::restore(file, {}, &safety, &error), qPrintable(error));
+        QVERIFY(!QFile::exists(journal));
+        QVERIFY(DatabaseCheck::check(AppPaths::databaseFile(), DatabaseCheck::Level::Full).ok());
+        auto c = db::Connection::open();
+        QCOMPARE(c.query(db::Statement("SELECT [班级名称] FROM [班级]")).textAt(0, 0), QStringLiteral("备份里的班"));
+        QCOMPARE(rows(QStringLiteral("班级")), 1);
+        QCOMPARE(c.query(db::Statement("PRAGMA integrity_check")).textAt(0, 0), QStringLiteral("ok"));
+    }
+
+    void backupNamesThatLeaveTheFolderAreRefused_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("parent") << "../escaped";
+        QTest::newRow("slash") << "sub/escaped";
+        QTest::newRow("backslash") << "sub\\escaped";
+        QTest::newRow("dots only") << "..";
+    }
+    void backupNamesThatLeaveTheFolderAreRefused() {
+        QFETCH(QString, typed);
+        QTemporaryDir root;
+        const QString backups = root.filePath(QStringLiteral("b"));
+        QDir().mkpath(backups + QStringLiteral("/sub"));
+        QString file, error;
+        QVERIFY(!BackupFiles::backup(backups, typed, QDateTime::currentDateTime(), {}, &file, &error));
+        QVERIFY(error.contains(QStringLiteral("备份名称不能含有")));
+        QCOMPARE(QDir(root.path()).entryList(QDir::Files).size(), 0);
+        QCOMPARE(QDir(backups + QStringLiteral("/sub")).entryList(QDir::Files).size(), 0);
+        // The window says so before its progress face.
+        Settings::write(QStringLiteral("备份"), QStringLiteral("备份文件保存目录"), backups);
+        BackupDialog b;
+        b.findChild<QLineEdit*>(QStringLiteral("txtFile"))->setText(typed);
+        b.startBackup();
+        QCOMPARE(m_msg->last().title, QStringLiteral("警告"));
+        QVERIFY(m_msg->last().text.contains(QStringLiteral("备份名称不能含有")));
     }
 
     void failedRestoreKeepsTheDatabase() {
@@ -170,8 +280,14 @@ private Q_SLOTS:
         m_msg->answer(QMessageBox::Yes);
         m_msg->answer(QMessageBox::Yes);
         Maintenance::initialiseSystem(nullptr);
-        QCOMPARE(m_msg->last().text, QStringLiteral("系统初始化完成！"));
+        QVERIFY(m_msg->last().text.startsWith(QStringLiteral("系统初始化完成！\n\n初始化前的数据已另存为：")));
         QCOMPARE(rows(QStringLiteral("班级")), 0);
+        // No backup folder set: the safety copy sits in Backup beside the program.
+        const QStringList safety =
+            QDir(m_dir->file(QStringLiteral("Backup"))).entryList({QStringLiteral("初始化前*.TanuBak")});
+        QCOMPARE(safety.size(), 1);
+        auto c = db::Connection::open(m_dir->file(QStringLiteral("Backup/") + safety.first()));
+        QCOMPARE(c.query(db::Statement("SELECT * FROM [班级]")).rowCount(), 1);
         QCOMPARE(rows(QStringLiteral("用户")), 1);
         QVERIFY(rows(QStringLiteral("列表菜单")) > 0);
     }

@@ -1,6 +1,46 @@
 #include "TestSupport.h"
+#include "data/AppPaths.h"
+#include "data/Database.h"
+#include "data/DatabaseCheck.h"
 
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QTemporaryDir>
 #include <QtTest>
+
+namespace {
+QByteArray bytes(const QString& path) {
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+int rows(const QString& sql) {
+    auto c = db::Connection::open();
+    return c.query(db::Statement(sql)).rowCount();
+}
+void exec(const QString& sql, const QVariantList& values = {}) {
+    auto c = db::Connection::open();
+    c.execute(db::Statement(sql, values));
+}
+// Fee rows dated in 2024, `count` of them.
+void addFees(int count) {
+    auto c = db::Connection::open();
+    db::Transaction t(c);
+    db::PreparedInsert insert(c, QStringLiteral("幼儿收退费"), 18);
+    for (int i = 0; i < count; ++i) {
+        insert.bind(2, QStringLiteral("2024-%1-%2")
+                           .arg(i % 12 + 1, 2, 10, QLatin1Char('0'))
+                           .arg(i % 28 + 1, 2, 10, QLatin1Char('0')));
+        insert.bind(3, 100.0 + i % 50);
+        insert.bind(4, i % 2 ? QStringLiteral("大一班") : QStringLiteral("小班"));
+        insert.bind(5, QString::number(i + 1));
+        insert.bind(6, QStringLiteral("王小明%1").arg(i));
+        insert.run();
+    }
+    t.commit();
+}
+} // namespace
 
 class TestCommandLine : public QObject {
     Q_OBJECT
@@ -10,6 +50,165 @@ private Q_SLOTS:
         const ProgramRun r = runProgram(dir, {QStringLiteral("--help")});
         QCOMPARE(r.exitCode, 0);
         QVERIFY(r.out.contains(QStringLiteral("用法")));
+        for (const char* c : {"backup", "restore", "check", "report"})
+            QVERIFY2(r.out.contains(QStringLiteral("kindergarten ") + QLatin1String(c)), c);
+        const ProgramRun unknown = runProgram(dir, {QStringLiteral("frobnicate")});
+        QCOMPARE(unknown.exitCode, 1);
+    }
+
+    void backupWritesACheckedCopyAndPrintsItsPath() {
+        TestAppDir dir;
+        QTemporaryDir target;
+        const QString into = target.filePath(QStringLiteral("新建/备份"));
+        const ProgramRun r = runProgram(dir, {QStringLiteral("backup"), QStringLiteral("--to"), into});
+        QCOMPARE(r.exitCode, 0);
+        const QString file = r.out.trimmed();
+        QVERIFY2(file.startsWith(into) && file.endsWith(QStringLiteral(".TanuBak")), qPrintable(file));
+        QCOMPARE(bytes(file), bytes(dir.databaseFile()));
+        // Without --to or a folder in the settings: Backup beside the program.
+        const ProgramRun plain = runProgram(dir, {QStringLiteral("backup")});
+        QCOMPARE(plain.exitCode, 0);
+        QVERIFY(plain.out.trimmed().startsWith(dir.file(QStringLiteral("Backup/"))));
+
+        const ProgramRun bad = runProgram(dir, {QStringLiteral("backup"), QStringLiteral("--to"), QStringLiteral("/proc/无此目录")});
+        QCOMPARE(bad.exitCode, 1);
+        QVERIFY(bad.err.contains(QStringLiteral("备份")));
+        QVERIFY(bad.out.isEmpty());
+    }
+
+    void restoreChecksTheFileKeepsASafetyCopyAndRespectsTheWindow() {
+        TestAppDir dir;
+        exec(QStringLiteral("INSERT INTO [班级]([班级名称]) VALUES('备份时的班')"));
+        const ProgramRun made = runProgram(dir, {QStringLiteral("backup")});
+        QCOMPARE(made.exitCode, 0);
+        const QString backup = made.out.trimmed();
+        exec(QStringLiteral("INSERT INTO [班级]([班级名称]) VALUES('之后的班')"));
+
+        // A text file named like a backup: refused, database untouched.
+        QTemporaryDir other;
+        const QString text = other.filePath(QStringLiteral("假的.TanuBak"));
+        {
+            QFile f(text);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("这不是数据库\n");
+        }
+        const QByteArray before = bytes(dir.databaseFile());
+        ProgramRun r = runProgram(dir, {QStringLiteral("restore"), text});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY(r.err.contains(QStringLiteral("没有还原")));
+        QCOMPARE(bytes(dir.databaseFile()), before);
+
+        // The windowed program holds the installation: no restore under it.
+        {
+            QLockFile lock(AppPaths::instanceLockFile());
+            QVERIFY(lock.tryLock(0));
+            r = runProgram(dir, {QStringLiteral("restore"), backup});
+            QCOMPARE(r.exitCode, 1);
+            QVERIFY(r.err.contains(QStringLiteral("窗口程序正在运行")));
+            QCOMPARE(bytes(dir.databaseFile()), before);
+            // Other commands run beside the window.
+            QCOMPARE(runProgram(dir, {QStringLiteral("check")}).exitCode, 0);
+        }
+
+        r = runProgram(dir, {QStringLiteral("restore"), backup});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY(r.out.contains(QStringLiteral("还原前")));
+        QCOMPARE(rows(QStringLiteral("SELECT * FROM [班级]")), 1);
+        const QStringList safety = QDir(dir.file(QStringLiteral("Backup"))).entryList({QStringLiteral("还原前*.TanuBak")});
+        QCOMPARE(safety.size(), 1);
+        auto c = db::Connection::open(dir.file(QStringLiteral("Backup/") + safety.first()));
+        QCOMPARE(c.query(db::Statement("SELECT * FROM [班级]")).rowCount(), 2);
+    }
+
+    void checkReportsEachProblem_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("sound") << QString() << QStringLiteral("正常");
+        QTest::newRow("table missing") << QStringLiteral("DROP TABLE [借贷登记]") << QStringLiteral("缺少数据表 [借贷登记]");
+        QTest::newRow("built-in operator gone") << QStringLiteral("DELETE FROM [用户]")
+                                                << QStringLiteral("缺少内置操作员");
+    }
+    void checkReportsEachProblem() {
+        QFETCH(QString, damage);
+        QFETCH(QString, expected);
+        TestAppDir dir;
+        if (!damage.isEmpty()) exec(damage);
+        const ProgramRun r = runProgram(dir, {QStringLiteral("check")});
+        QCOMPARE(r.exitCode, damage.isEmpty() ? 0 : 1);
+        QVERIFY2(r.out.contains(expected), qPrintable(r.out + r.err));
+    }
+
+    void reportWritesPdfAndSpreadsheet() {
+        TestAppDir dir;
+        addFees(40);
+        QTemporaryDir out;
+        const QString pdf = out.filePath(QStringLiteral("收费.pdf"));
+        ProgramRun r = runProgram(dir, {QStringLiteral("report"), QStringLiteral("fees"), QStringLiteral("--from"),
+                                        QStringLiteral("2024-01-01"), QStringLiteral("--to"), QStringLiteral("2024-12-31"),
+                                        QStringLiteral("--class"), QStringLiteral("大一班"), QStringLiteral("--pdf"), pdf});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QCOMPARE(r.out.trimmed(), pdf);
+        QVERIFY(bytes(pdf).startsWith("%PDF"));
+
+        const QString xlsx = out.filePath(QStringLiteral("收费.xlsx"));
+        r = runProgram(dir, {QStringLiteral("report"), QStringLiteral("fees"), QStringLiteral("--from"),
+                             QStringLiteral("2024-01-01"), QStringLiteral("--to"), QStringLiteral("2024-12-31"),
+                             QStringLiteral("--xlsx"), xlsx});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QVERIFY(bytes(xlsx).startsWith("PK"));
+
+        const QString journal = out.filePath(QStringLiteral("日记账.pdf"));
+        r = runProgram(dir, {QStringLiteral("report"), QStringLiteral("journal"), QStringLiteral("--from"),
+                             QStringLiteral("2024-01-01"), QStringLiteral("--to"), QStringLiteral("2024-12-31"),
+                             QStringLiteral("--pdf"), journal});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QVERIFY(bytes(journal).startsWith("%PDF"));
+    }
+
+    void reportRefusals_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("date that is no day")
+            << QStringList{QStringLiteral("fees"), QStringLiteral("--from"), QStringLiteral("2024-02-30")}
+            << QStringLiteral("开始日期不是有效的日期");
+        QTest::newRow("unreadable date")
+            << QStringList{QStringLiteral("fees"), QStringLiteral("--to"), QStringLiteral("下周")}
+            << QStringLiteral("结束日期不是有效的日期");
+        QTest::newRow("no rows") << QStringList{QStringLiteral("fees"), QStringLiteral("--from"), QStringLiteral("2030-01-01"),
+                                                QStringLiteral("--to"), QStringLiteral("2030-01-31")}
+                                 << QStringLiteral("没有可用于打印的数据");
+        QTest::newRow("unknown report") << QStringList{QStringLiteral("owls")} << QStringLiteral("请给出一个报表名称");
+        QTest::newRow("filter the list has not")
+            << QStringList{QStringLiteral("staff"), QStringLiteral("--from"), QStringLiteral("2024-01-01")}
+            << QStringLiteral("不按 --from 筛选");
+    }
+    void reportRefusals() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        TestAppDir dir;
+        addFees(3);
+        QTemporaryDir out;
+        const QString pdf = out.filePath(QStringLiteral("x.pdf"));
+        const ProgramRun r =
+            runProgram(dir, QStringList{QStringLiteral("report")} + args + QStringList{QStringLiteral("--pdf"), pdf});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QVERIFY(!QFile::exists(pdf));
+    }
+
+    // Past the 2,000-page limit the message goes to stderr and the work ends:
+    // nobody is there to click it away.
+    void reportPastThePageLimitEnds() {
+        TestAppDir dir;
+        addFees(2001 * 22);
+        QTemporaryDir out;
+        const QString pdf = out.filePath(QStringLiteral("x.pdf"));
+        const ProgramRun r = runProgram(dir, {QStringLiteral("report"), QStringLiteral("fees"), QStringLiteral("--from"),
+                                              QStringLiteral("2024-01-01"), QStringLiteral("--to"),
+                                              QStringLiteral("2024-12-31"), QStringLiteral("--pdf"), pdf});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("总页数超出本程序设置的可打印的页数")), qPrintable(r.err));
+        QVERIFY(!QFile::exists(pdf));
     }
 };
 

@@ -85,6 +85,28 @@ private Q_SLOTS:
                     .isEmpty());
     }
 
+    // Lines may end in CR alone, also the last one: every key stays its own line.
+    void lineEndings_data() {
+        QTest::addColumn<QByteArray>("original");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("CR only") << QByteArray("[登录]\r上次登录用户=a\r[备份]\r备份文件保存目录=/b\r")
+                                 << QByteArray("[登录]\r上次登录用户=超级管理员\r[备份]\r备份文件保存目录=/b\r");
+        QTest::newRow("trailing lone CR") << QByteArray("[备份]\r\nx=1\r\n[登录]\r\n上次登录用户=a\r")
+                                          << QByteArray("[备份]\r\nx=1\r\n[登录]\r\n上次登录用户=超级管理员\r");
+        QTest::newRow("mixed, key added") << QByteArray("[登录]\n其他=1\r[备份]\r\n")
+                                          << QByteArray("[登录]\n其他=1\r上次登录用户=超级管理员\n[备份]\r\n");
+    }
+    void lineEndings() {
+        QFETCH(QByteArray, original);
+        QFETCH(QByteArray, expected);
+        put(toGbk(QString::fromUtf8(original)));
+        QVERIFY(IniFile::write(path(), QStringLiteral("登录"), QStringLiteral("上次登录用户"), QStringLiteral("超级管理员")));
+        QCOMPARE(bytes(), toGbk(QString::fromUtf8(expected)));
+        QCOMPARE(IniFile::read(path(), QStringLiteral("登录"), QStringLiteral("上次登录用户")), QStringLiteral("超级管理员"));
+        if (original.contains("备份文件保存目录"))
+            QCOMPARE(IniFile::read(path(), QStringLiteral("备份"), QStringLiteral("备份文件保存目录")), QStringLiteral("/b"));
+    }
+
     void namesIgnoreAsciiCase() {
         put("[Email]\r\nQQ=12345\r\n");
         QCOMPARE(IniFile::read(path(), QStringLiteral("email"), QStringLiteral("qq")), QStringLiteral("12345"));

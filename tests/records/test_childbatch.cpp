@@ -48,6 +48,7 @@ private Q_SLOTS:
     void changeClassNeedsBothClasses();
     void bulkDelete_data();
     void bulkDelete();
+    void bulkDeleteAsksFirstWithNoAsDefault();
     void bulkDeleteNeedsACondition();
     void failureShowsTheErrorAndEnablesTheButton();
 
@@ -172,11 +173,20 @@ void ChildBatchTest::bulkDelete() {
     if (!ethnic.isEmpty()) find<QComboBox>(QStringLiteral("cmbMinZu"))->setCurrentText(ethnic);
     for (const QString& t : ticks)
         find<QCheckBox>(t)->setChecked(true);
+    m_msg->answer(QMessageBox::Yes);
     click(QStringLiteral("cmdDel"));
-    QCOMPARE(m_msg->texts(), QStringList{QStringLiteral("删除成功！")});
+    QCOMPARE(m_msg->texts(), (QStringList{ChildBatch::deleteQuestion(4 - int(left.size())), QStringLiteral("删除成功！")}));
     QCOMPARE(namesWhere(QString()), left);
     QCOMPARE(m_list->model()->rowCount(), left.size());
     QVERIFY(find<QPushButton>(QStringLiteral("cmdDel"))->isEnabled());
+}
+
+void ChildBatchTest::bulkDeleteAsksFirstWithNoAsDefault() {
+    find<QCheckBox>(QStringLiteral("ckDelAll"))->setChecked(true);
+    click(QStringLiteral("cmdDel")); // no answer queued: the default button
+    QCOMPARE(m_msg->texts(), QStringList{QStringLiteral("确定要删除这 4 条幼儿档案吗？删除后无法恢复。")});
+    QCOMPARE(m_msg->last().buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(namesWhere(QString()).size(), 4);
 }
 
 void ChildBatchTest::bulkDeleteNeedsACondition() {

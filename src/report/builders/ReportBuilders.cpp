@@ -115,6 +115,7 @@ void layTable(ReportEngine& e, const TableReport& r, const QList<RowTexts>& rows
     headerRow(e, r, false);
     int count = 0;
     for (const RowTexts& row : rows) {
+        if (e.stopped()) return;
         if (++count == 23) {
             footerLine(e, r.footerNameWidth, dateWidth);
             e.NewPage();
@@ -357,7 +358,7 @@ void recordCard(ReportEngine& e, const db::Result& rows) {
     const float F = W - P;
     const float b = F / 7, a = 5 * F / 14;
     const QString box = QStringLiteral("1111");
-    for (int i = 0; i < rows.rowCount(); ++i) {
+    for (int i = 0; i < rows.rowCount() && !e.stopped(); ++i) {
         auto v = [&](const char* field) {
             return cellText(rows.at(i, rows.columnIndex(QString::fromUtf8(field))));
         };
@@ -457,7 +458,7 @@ void receipts(ReportEngine& e, const db::Result& rows, QWidget* parent) {
     const double stamp = 4 * W / 9, signLabel = W / 9, handler = W / 7, approver = 4 * W / 21 + W / 640;
     const double row = ReportEngine::CmToTwips(0.65);
     int count = 0;
-    for (int i = 0; i < rows.rowCount(); ++i) {
+    for (int i = 0; i < rows.rowCount() && !e.stopped(); ++i) {
         auto raw = [&](const char* field) { return rows.at(i, rows.columnIndex(QString::fromUtf8(field))); };
         auto amount = [&](const char* field) { return Capitals::amountText(raw(field)); };
         if (count < 4) {
@@ -563,11 +564,11 @@ bool build(ReportEngine& engine, int templateNo, const db::Statement& statement,
     }
     if (templateNo == 0) {
         recordCard(engine, rows);
-        return true;
+        return !engine.stopped();
     }
     if (templateNo == 8) {
         receipts(engine, rows, parent);
-        return true;
+        return !engine.stopped();
     }
     QList<RowTexts> texts;
     texts.reserve(rows.rowCount());
@@ -582,7 +583,7 @@ bool build(ReportEngine& engine, int templateNo, const db::Statement& statement,
     }
     const auto [totals, width] = totalsFor(templateNo, rows);
     layTable(engine, table, texts, totals, width);
-    return true;
+    return !engine.stopped();
 }
 
 bool buildJournal(ReportEngine& engine, const QList<QStringList>& rows, QWidget* parent) {
@@ -603,7 +604,7 @@ bool buildJournal(ReportEngine& engine, const QList<QStringList>& rows, QWidget*
     }
     layTable(engine, table, texts, QStringLiteral(" 金额合计=￥") + plain(sum),
              7.67 * W / 9 + 1.12 * W / 16 + W / 24.5 + W / 24);
-    return true;
+    return !engine.stopped();
 }
 
 } // namespace ReportBuilders

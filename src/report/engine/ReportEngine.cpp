@@ -135,6 +135,8 @@ void ReportEngine::MyWrite(const QString& s1, const QString& s2, const QString& 
     if (m_currentPage >= ReportDocument::MaxPage && !m_pageLimitShown) {
         // Once per document: the pages beyond the last one are dropped.
         m_pageLimitShown = true;
+        // Headless, the message goes to stderr and the work ends here.
+        m_stopped = Msg::isHeadless();
         info(QStringLiteral("总页数超出本程序设置的可打印的页数"));
     }
 }
@@ -255,6 +257,7 @@ void ReportEngine::NewDoc() {
     m_printing = false;
     m_openedFile.clear();
     m_pageLimitShown = false;
+    m_stopped = false;
     Q_EMIT documentStarted();
     m_currentPage = 0;
     m_doc.clear();

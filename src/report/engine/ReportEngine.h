@@ -153,6 +153,10 @@ public:
                  const QString& s7 = {}, const QString& s8 = {});
     void MyWritePageCS();
     int GetPages() const { return m_doc.pageCount; }
+    // True when the document passed the page limit with nobody to tell (the
+    // command line): the message went to stderr and the builders stop; the
+    // report is not to be written.
+    bool stopped() const { return m_stopped; }
     int GetCurrentPage() const { return m_currentPage; }
     int CurrentPage() const { return m_currentPage; }
     void setCurrentPage(int page);
@@ -346,6 +350,7 @@ private:
     bool m_fromFile = false;
     bool m_printing = false;
     bool m_pageLimitShown = false;
+    bool m_stopped = false;
     SavedSettings m_docSettings{};
     QString m_openedFile;
     QString m_status;

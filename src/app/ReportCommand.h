@@ -1,0 +1,3 @@
+#pragma once
+// Adds the command "report NAME" (a list written as its printed report or spreadsheet).
+void registerReportCommand();

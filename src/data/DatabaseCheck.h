@@ -1,0 +1,26 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+// Checks that a file is a sound database of this program before it is used
+// in place of the installed one. Opens the file read-only and never changes it.
+namespace DatabaseCheck {
+
+enum class Level {
+    Integrity, // opens as SQLite and PRAGMA integrity_check says ok
+    Schema,    // and every table and column of the installed schema is there, 用户 readable
+    Full,      // and the built-in operator "超级管理员" is present
+};
+
+struct Result {
+    QStringList problems; // in Chinese, one a line; empty when sound
+    int pageCount = -1;
+    bool ok() const { return problems.isEmpty(); }
+};
+
+Result check(const QString& path, Level level);
+
+// The schema's tables and their columns, in order.
+QList<QPair<QString, QStringList>> schemaTables();
+
+} // namespace DatabaseCheck
