@@ -4,6 +4,7 @@
 #include "ui/Failure.h"
 #include "ui/Messages.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,7 +16,7 @@
 #include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
+#include <QSpinBox>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -69,11 +70,30 @@ BackupDialog::BackupDialog(QWidget* parent) : QDialog(parent) {
     grid->addWidget(new QLabel(QStringLiteral("备份名称："), m_input), 1, 0);
     grid->addWidget(txtFile, 1, 1, 1, 2);
     grid->addWidget(label2, 2, 1, 1, 2);
+    // Automatic backups: once a day at start-up, the newest N kept.
+    auto* autoRow = new QHBoxLayout;
+    auto* chkAuto = new QCheckBox(QStringLiteral("自动备份：每天启动程序时备份一次，保留最近"), m_input);
+    chkAuto->setObjectName(QStringLiteral("chkAuto"));
+    auto* txtKeep = new QSpinBox(m_input);
+    txtKeep->setObjectName(QStringLiteral("txtKeep"));
+    txtKeep->setRange(1, 999);
+    autoRow->addWidget(chkAuto);
+    autoRow->addWidget(txtKeep);
+    autoRow->addWidget(new QLabel(QStringLiteral("份"), m_input));
+    autoRow->addStretch();
+    grid->addLayout(autoRow, 3, 0, 1, 3);
+    const BackupFiles::AutoBackup a = BackupFiles::autoBackupSettings();
+    chkAuto->setChecked(a.on);
+    txtKeep->setValue(a.keep);
+    auto saveAuto = [chkAuto, txtKeep] { BackupFiles::setAutoBackupSettings({chkAuto->isChecked(), txtKeep->value()}); };
+    connect(chkAuto, &QCheckBox::toggled, this, saveAuto);
+    connect(txtKeep, &QSpinBox::valueChanged, this, saveAuto);
+
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(cmdBackup);
     buttons->addWidget(cancel);
-    grid->addLayout(buttons, 3, 0, 1, 3);
+    grid->addLayout(buttons, 4, 0, 1, 3);
 
     m_progressPanel = new QWidget(this);
     auto* pv = new QVBoxLayout(m_progressPanel);
@@ -89,7 +109,7 @@ BackupDialog::BackupDialog(QWidget* parent) : QDialog(parent) {
     v->addWidget(Label14);
     v->addWidget(m_input);
     v->addWidget(m_progressPanel);
-    resize(460, 220);
+    resize(460, 250);
 
     txtSave->setText(Settings::read(kSection, kKey));
     connect(command1, &QPushButton::clicked, this, &BackupDialog::chooseDirectory);

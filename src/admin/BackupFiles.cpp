@@ -125,6 +125,7 @@ bool backup(const QString& directory, const QString& typed, const QDateTime& now
         return false;
     }
     if (file) *file = target;
+    Settings::write(kSection, QStringLiteral("上次备份"), now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     return true;
 }
 
@@ -172,6 +173,59 @@ bool restore(const QString& from, const Progress& onProgress, QString* safety, Q
         return false;
     }
     return true;
+}
+
+AutoBackup autoBackupSettings() {
+    AutoBackup a;
+    const QString on = Settings::read(kSection, QStringLiteral("自动备份")).trimmed();
+    a.on = on.isEmpty() || IniFile::toNumber(on) != 0;
+    const int keep = Settings::readNumber(kSection, QStringLiteral("自动备份保留份数"));
+    if (keep > 0) a.keep = keep;
+    return a;
+}
+
+void setAutoBackupSettings(const AutoBackup& a) {
+    Settings::write(kSection, QStringLiteral("自动备份"), a.on ? QStringLiteral("1") : QStringLiteral("0"));
+    Settings::write(kSection, QStringLiteral("自动备份保留份数"), QString::number(qMax(1, a.keep)));
+}
+
+QStringList rotate(const QString& directory, int keep) {
+    QStringList autos;
+    for (const QString& name : QDir(directory).entryList(QDir::Files, QDir::Name))
+        if (name.startsWith(AutoPrefix) && isBackup(name)) autos << name;
+    // The moment in the name sorts by time: the oldest come first.
+    QStringList removed;
+    for (qsizetype i = 0; i + qMax(1, keep) < autos.size(); ++i)
+        if (QFile::remove(QDir(directory).filePath(autos[i]))) removed << autos[i];
+    return removed;
+}
+
+bool autoBackupIfDue(const QDateTime& now, QString* file, QString* error) {
+    if (file) file->clear();
+    const AutoBackup a = autoBackupSettings();
+    if (!a.on) return true;
+    const QString today = now.date().toString(Qt::ISODate);
+    if (Settings::read(kSection, QStringLiteral("上次自动备份")) == today) return true;
+    const QString dir = defaultDirectory();
+    if (!backup(dir, AutoPrefix + moment(now), now, {}, file, error)) return false;
+    Settings::write(kSection, QStringLiteral("上次自动备份"), today);
+    rotate(dir, a.keep);
+    return true;
+}
+
+QDateTime lastBackup() {
+    return QDateTime::fromString(Settings::read(kSection, QStringLiteral("上次备份")).trimmed(),
+                                 QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QString lastBackupText(const QDateTime& now, bool* old) {
+    const QDateTime last = lastBackup();
+    const bool tooOld = !last.isValid() || last.daysTo(now) > 7;
+    if (old) *old = tooOld;
+    if (!last.isValid()) return QStringLiteral("上次备份：没有备份记录，请尽快备份数据！");
+    QString text = QStringLiteral("上次备份：") + last.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    if (tooOld) text += QStringLiteral("（已超过 7 天，请尽快备份数据！）");
+    return text;
 }
 
 QString restoredText(const QString& safety) {

@@ -53,6 +53,29 @@ bool safetyCopy(const QString& reason, QString* file, QString* error);
 // failure the installed database is left exactly as it was.
 bool restore(const QString& from, const Progress& onProgress, QString* safety, QString* error);
 
+// Automatic backups, kept in the settings (section "备份"): on unless turned
+// off, once a day, into defaultDirectory(), named "自动备份<moment>.TanuBak";
+// only the newest `keep` automatic backups stay, manual ones are never touched.
+struct AutoBackup {
+    bool on = true;
+    int keep = 30;
+};
+AutoBackup autoBackupSettings();
+void setAutoBackupSettings(const AutoBackup& settings);
+inline const QString AutoPrefix = QStringLiteral("自动备份");
+// Makes today's automatic backup when it is on and none was made today, then
+// removes the automatic backups beyond the newest `keep`. True when nothing
+// was due or the backup succeeded; its path in `*file` (empty when not due).
+bool autoBackupIfDue(const QDateTime& now, QString* file, QString* error);
+// Removes the oldest automatic backups of the directory beyond `keep`; the
+// names removed.
+QStringList rotate(const QString& directory, int keep);
+
+// The moment of the last good backup of any kind (invalid when none), and
+// the reminder line about it: "上次备份：…", with a warning past 7 days.
+QDateTime lastBackup();
+QString lastBackupText(const QDateTime& now, bool* old = nullptr);
+
 // The success message of a restore, saying where the safety copy went.
 QString restoredText(const QString& safety);
 

@@ -2,6 +2,7 @@
 #include "data/Database.h"
 #include "data/Digest.h"
 #include "data/Session.h"
+#include "ui/Failure.h"
 #include "ui/Messages.h"
 #include "ui/Widgets.h"
 
@@ -212,7 +213,7 @@ void PermissionsDialog::resetPassword() {
         Msg::info(this,
                   QStringLiteral("密码修改成功,操作员 ") + name + QStringLiteral(" 下次登录需使用新密码。"));
     } catch (const db::Error& e) {
-        Msg::error(this, e.message());
+        Msg::failure(this, QStringLiteral("修改密码"), e.message());
     }
 }
 
@@ -228,7 +229,7 @@ void PermissionsDialog::deleteSelected() {
             delete item;
         }
     } catch (const db::Error& e) {
-        Msg::error(this, e.message());
+        Msg::failure(this, QStringLiteral("删除操作员"), e.message());
         return;
     }
     Msg::info(this, QStringLiteral("成功删除"));
@@ -264,7 +265,7 @@ void AddOperatorDialog::save() {
         ins.run();
         t.commit();
     } catch (const db::Error& e) {
-        Msg::error(this, e.message());
+        Msg::failure(this, QStringLiteral("添加操作员"), e.message());
         return;
     }
     if (m_owner) m_owner->列出用户名();
@@ -299,7 +300,7 @@ void ChangePasswordDialog::save() {
         c.execute(db::Statement(QStringLiteral("UPDATE [用户] SET [密码]=? WHERE [用户名]=? AND [密码]=?"),
                                 {passwordDigest(txtNew->text()), user, passwordDigest(txtOld->text())}));
     } catch (const db::Error& e) {
-        Msg::error(this, e.message());
+        Msg::failure(this, QStringLiteral("修改密码"), e.message());
         return;
     }
     Msg::info(this, QStringLiteral("密码修改成功,下次登录请使用新密码。"));

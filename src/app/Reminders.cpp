@@ -1,4 +1,5 @@
 #include "Reminders.h"
+#include "admin/BackupFiles.h"
 #include "data/Database.h"
 #include "data/IniFile.h"
 #include "report/Export.h"
@@ -85,8 +86,14 @@ RemindersDialog::RemindersDialog(QWidget* parent, bool openedByUser)
     buttons->addWidget(cmdTiXing);
     buttons->addWidget(command1);
     buttons->addWidget(cmdClose);
+    // The last good backup, in red when it is more than a week old.
+    bool oldBackup = false;
+    auto* lblBackup = new QLabel(BackupFiles::lastBackupText(QDateTime::currentDateTime(), &oldBackup), this);
+    lblBackup->setObjectName(QStringLiteral("lblBackup"));
+    if (oldBackup) lblBackup->setStyleSheet(QStringLiteral("color: red"));
     auto* v = new QVBoxLayout(this);
     v->addWidget(SSTab1, 1);
+    v->addWidget(lblBackup);
     v->addLayout(buttons);
     resize(620, 400);
 

@@ -1,14 +1,17 @@
+#include "admin/BackupFiles.h"
 #include "app/CommandLine.h"
 #include "app/LoginDialog.h"
 #include "app/MainWindow.h"
 #include "app/Registry.h"
 #include "data/AppPaths.h"
 #include "ui/AppSetup.h"
+#include "ui/Failure.h"
 
 #include <QApplication>
 #include <QLockFile>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 
 int main(int argc, char** argv) {
     registerAllCommands();
@@ -35,6 +38,12 @@ int main(int argc, char** argv) {
         if (QScreen* screen = QGuiApplication::primaryScreen())
             main->setGeometry(screen->availableGeometry());
         main->showMaximized();
+        // Today's automatic backup, once the office is at work.
+        QTimer::singleShot(0, main, [main] {
+            QString file, error;
+            if (!BackupFiles::autoBackupIfDue(QDateTime::currentDateTime(), &file, &error))
+                Msg::failure(main, QStringLiteral("今天的自动备份"), error);
+        });
     });
     login->show();
     return app.exec();

@@ -3,6 +3,7 @@
 #include "HealthChecks.h"
 #include "data/Database.h"
 #include "ui/GroupTree.h"
+#include "ui/Failure.h"
 #include "ui/Messages.h"
 #include "ui/TreeEntry.h"
 #include "ui/Widgets.h"
@@ -204,7 +205,7 @@ void HealthEntryWindow::保存() {
         HealthChecks::insert(form);
     } catch (const db::Error& e) {
         // The save button stays disabled until the window is opened again.
-        Msg::error(this, e.message());
+        Msg::failure(this, QStringLiteral("保存体检记录"), e.message());
         return;
     }
     if (auto* list = qobject_cast<HealthListWindow*>(Windows::findOpen(HealthNames::listWindow)))

@@ -4,6 +4,7 @@
 #include "FeeEntry.h"
 #include "data/Database.h"
 #include "report/Export.h"
+#include "ui/Failure.h"
 #include "ui/Messages.h"
 #include "ui/ReportLauncher.h"
 #include "ui/WindowRegistry.h"
@@ -66,7 +67,7 @@ void CashJournalWindow::列出收支日记账(const QString& 开始日期, const
         fillOrThrow(CashJournal::statement(m_shownFirst, m_shownLast));
     } catch (const db::Error& e) {
         model()->clear();
-        Msg::error(this, e.message());
+        Msg::failure(this, QStringLiteral("读取收支日记账"), e.message());
     }
 }
 

@@ -5,6 +5,7 @@
 #include "data/Database.h"
 #include "data/IniFile.h"
 #include "ui/GroupTree.h"
+#include "ui/Failure.h"
 #include "ui/Messages.h"
 #include "ui/MoneyBox.h"
 #include "ui/ReportLauncher.h"
@@ -121,7 +122,7 @@ void FeeListWindow::重打单据() {
         if (ids.isEmpty()) return;
         Reports::open(this, 8, Fees::receiptsStatement(ids));
     } catch (const db::Error& e) {
-        Msg::error(this, e.message());
+        Msg::failure(this, QStringLiteral("读取收费记录"), e.message());
     }
 }
 
@@ -326,7 +327,7 @@ void FeeEntryWindow::保存() {
     try {
         id = Fees::insert(form);
     } catch (const db::Error& e) {
-        Msg::error(this, e.message());
+        Msg::failure(this, QStringLiteral("保存收费记录"), e.message());
         return;
     }
     m_saved = true;

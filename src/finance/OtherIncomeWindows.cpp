@@ -1,6 +1,7 @@
 #include "OtherIncomeWindows.h"
 
 #include "OtherIncome.h"
+#include "ui/Failure.h"
 #include "ui/Messages.h"
 #include "ui/MoneyBox.h"
 #include "ui/WindowRegistry.h"
@@ -232,7 +233,7 @@ void IncomeItemWindow::增加项目() {
     try {
         OtherIncome::addItem(name, m_type->currentText());
     } catch (const db::Error& e) {
-        Msg::error(this, e.message());
+        Msg::failure(this, QStringLiteral("添加收支项目"), e.message());
         return;
     }
     Msg::info(this, QStringLiteral("成功添加收支项目"));

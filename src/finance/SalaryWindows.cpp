@@ -5,6 +5,7 @@
 #include "data/Database.h"
 #include "data/IniFile.h"
 #include "ui/GroupTree.h"
+#include "ui/Failure.h"
 #include "ui/Messages.h"
 #include "ui/MoneyBox.h"
 #include "ui/TreeEntry.h"
@@ -261,7 +262,7 @@ void SalaryPaymentWindow::保存() {
         Salaries::insert(form);
     } catch (const db::Error& e) {
         // The save button stays disabled until the window is opened again.
-        Msg::error(this, e.message());
+        Msg::failure(this, QStringLiteral("保存工资支付记录"), e.message());
         return;
     }
     if (auto* list = qobject_cast<SalaryListWindow*>(Windows::findOpen(SalaryNames::listWindow)))

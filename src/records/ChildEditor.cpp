@@ -5,6 +5,7 @@
 #include "Photo.h"
 #include "PhotoFrame.h"
 #include "data/Session.h"
+#include "ui/Failure.h"
 #include "ui/Messages.h"
 #include "ui/ReportLauncher.h"
 #include "ui/Widgets.h"
@@ -237,9 +238,9 @@ void ChildEditor::loadRecord() {
     if (const QDate d = storedDate(row.text(QStringLiteral("出生年月"))); d.isValid()) m_birth->setDate(d);
     if (const QDate d = storedDate(row.text(QStringLiteral("入学年月"))); d.isValid())
         m_enrolment->setDate(d);
-    const QString photo = row.text(QStringLiteral("照片")).trimmed();
-    // A photo whose file is gone leaves the frame empty.
-    if (!photo.isEmpty() && !m_photo->loadFile(photo)) m_photo->clearPhoto();
+    // The stored text stays as it is until the clerk changes the photo, even
+    // when its file is elsewhere or cannot be read.
+    m_photo->showStored(row.text(QStringLiteral("照片")));
 }
 
 bool ChildEditor::validate() {
@@ -249,6 +250,7 @@ bool ChildEditor::validate() {
 QString ChildEditor::storePhoto() {
     const QString path = m_photo->path().trimmed();
     if (path.isEmpty()) return {};
+    if (m_photo->isStoredUnchanged()) return path;
     QString error;
     const QString stored = Photo::store(path, QApplication::palette().color(QPalette::Button), &error);
     if (!error.isEmpty()) throw db::Error(error);
@@ -336,7 +338,7 @@ void ChildEditor::打印卡片() {
         try {
             number = insertRecord();
         } catch (const db::Error& e) {
-            Msg::error(this, e.message());
+            Msg::failure(this, QStringLiteral("保存幼儿档案"), e.message());
             return;
         }
         text(0)->setText(QString::number(number));

@@ -2,6 +2,7 @@
 
 #include "StaffRecords.h"
 #include "StaffWindows.h"
+#include "ui/Failure.h"
 #include "ui/Messages.h"
 #include "ui/Widgets.h"
 #include "ui/WindowRegistry.h"
@@ -80,7 +81,7 @@ void DepartmentWindow::增加部门() {
     try {
         Departments::insert(name);
     } catch (const db::Error& e) {
-        Msg::error(this, e.message());
+        Msg::failure(this, QStringLiteral("添加部门"), e.message());
         return;
     }
     Msg::info(this, QStringLiteral("成功添加部门"));

@@ -1,6 +1,7 @@
 #include "PhotoFrame.h"
 
 #include "Photo.h"
+#include "data/PhotoPath.h"
 #include "ui/Messages.h"
 
 #include <QDir>
@@ -23,6 +24,13 @@ bool PhotoFrame::loadFile(const QString& path) {
     if (picture.isNull()) return false;
     setPicture(picture, path);
     return true;
+}
+
+void PhotoFrame::showStored(const QString& stored) {
+    const QString text = stored.trimmed();
+    const QImage picture = text.isEmpty() ? QImage() : Photo::load(PhotoPath::resolve(text));
+    setPicture(picture, text);
+    m_stored = text;
 }
 
 void PhotoFrame::setPicture(const QImage& picture, const QString& path) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <QImage>
 #include <QLabel>
+#include <optional>
 
 // The photo frame of the record editors (imgPic): shows the picture stretched
 // to 133 × 165 pixels; its Tag property holds the path of the picture file,
@@ -20,6 +21,12 @@ public:
     // Asks for a picture file and shows it; an unreadable file is refused
     // with a message and the photo shown before stays.
     void chooseFile();
+    // The photo of a stored record: keeps the stored text as the path even
+    // when the picture is found elsewhere (the Photo folder of this
+    // installation) or not at all, so that saving an unchanged record keeps it.
+    void showStored(const QString& stored);
+    // True while the path is still the stored text shown by showStored().
+    bool isStoredUnchanged() const { return m_stored && path() == *m_stored; }
     // A picture already in memory (a photograph just taken) and its file.
     void setPicture(const QImage& picture, const QString& path);
     // No picture, empty path.
@@ -27,4 +34,5 @@ public:
 
 private:
     QImage m_picture;
+    std::optional<QString> m_stored;
 };

@@ -303,9 +303,9 @@ void StaffEditor::loadRecord() {
     setDate(m_joined, QStringLiteral("入园日期"));
     m_profile->setPlainText(row.text(QStringLiteral("个人简介")));
     m_papers->setPlainText(row.text(QStringLiteral("论文")));
-    const QString photo = row.text(QStringLiteral("照片")).trimmed();
-    // A photo whose file is gone leaves the frame empty.
-    if (!photo.isEmpty() && !m_photo->loadFile(photo)) m_photo->clearPhoto();
+    // The stored text stays as it is until the clerk changes the photo, even
+    // when its file is elsewhere or cannot be read.
+    m_photo->showStored(row.text(QStringLiteral("照片")));
 }
 
 bool StaffEditor::validate() {
@@ -315,6 +315,7 @@ bool StaffEditor::validate() {
 
 QString StaffEditor::storePhoto() {
     const QString path = m_photo->path().trimmed();
+    if (m_photo->isStoredUnchanged()) return path;
     const QString stored = StaffRecords::storePhoto(path);
     if (stored != path) m_photo->setPicture(m_photo->picture(), stored);
     return stored;

@@ -104,6 +104,9 @@ bool question(QWidget* parent, const QString& text, const QString& title,
 }
 
 QString failureText(const QString& what, const QString& detail) {
+    // The program's own reasons already speak to the clerk in Chinese.
+    const QString d = detail.trimmed();
+    if (!d.isEmpty() && d.front().unicode() >= 0x2E80) return detail;
     const QString lead =
         QStringLiteral("%1没有完成。请检查后再试一次；如果仍然不行，请把下面的说明告诉维护人员。").arg(what);
     return detail.trimmed().isEmpty() ? lead : lead + QStringLiteral("\n\n") + detail;

@@ -257,6 +257,39 @@ private Q_SLOTS:
         QCOMPARE(r.list()->topLevelItemCount(), 1);
     }
 
+    // Automatic backups: once a day, the newest N automatic ones kept, the
+    // manual ones never touched; the reminder line follows the last backup.
+    void automaticBackupsRotate() {
+        QTemporaryDir backups;
+        Settings::write(QStringLiteral("备份"), QStringLiteral("备份文件保存目录"), backups.path());
+        for (const char* n : {"手工.TanuBak", "自动备份2020年01月01日08时00分00秒.TanuBak",
+                              "自动备份2020年01月02日08时00分00秒.TanuBak", "自动备份2020年01月03日08时00分00秒.TanuBak",
+                              "自动备份2020年01月04日08时00分00秒.TanuBak", "自动备份说明.txt"})
+            QVERIFY(QFile::copy(AppPaths::databaseFile(), backups.filePath(QString::fromUtf8(n))));
+        BackupFiles::setAutoBackupSettings({true, 3});
+        const QDateTime now(QDate(2026, 12, 15), QTime(8, 30, 0));
+        QString file, error;
+        QVERIFY2(BackupFiles::autoBackupIfDue(now, &file, &error), qPrintable(error));
+        QCOMPARE(file, backups.filePath(QStringLiteral("自动备份2026年12月15日08时30分00秒.TanuBak")));
+        QCOMPARE(QDir(backups.path()).entryList(QDir::Files, QDir::Name),
+                 (QStringList{QStringLiteral("手工.TanuBak"), QStringLiteral("自动备份2020年01月03日08时00分00秒.TanuBak"),
+                              QStringLiteral("自动备份2020年01月04日08时00分00秒.TanuBak"),
+                              QStringLiteral("自动备份2026年12月15日08时30分00秒.TanuBak"),
+                              QStringLiteral("自动备份说明.txt")}));
+        // Once a day only.
+        QVERIFY(BackupFiles::autoBackupIfDue(now.addSecs(3600), &file, &error));
+        QVERIFY(file.isEmpty());
+        QCOMPARE(BackupFiles::lastBackupText(now.addDays(1)), QStringLiteral("上次备份：2026-12-15 08:30"));
+        bool old = false;
+        QVERIFY(BackupFiles::lastBackupText(now.addDays(8), &old).contains(QStringLiteral("已超过 7 天")));
+        QVERIFY(old);
+        // Turned off: nothing is made the next day.
+        BackupFiles::setAutoBackupSettings({false, 3});
+        QVERIFY(BackupFiles::autoBackupIfDue(now.addDays(1), &file, &error));
+        QVERIFY(file.isEmpty());
+        QCOMPARE(QDir(backups.path()).count(), 7u);
+    }
+
     void compact() {
         addClass(QStringLiteral("小班"));
         m_msg->answer(QMessageBox::Yes);

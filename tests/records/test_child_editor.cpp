@@ -82,6 +82,7 @@ private Q_SLOTS:
     void photoFromOutsideStoredAsBitmap();
     void unreadablePictureKeepsTheOldPhoto();
     void photoInFolderKeptAndClearEmpties();
+    void missingPhotoFileLoadsEmpty_data();
     void missingPhotoFileLoadsEmpty();
     void photoFromTheCamera();
     void printCardSavesFirst();
@@ -359,12 +360,30 @@ void ChildEditorTest::photoInFolderKeptAndClearEmpties() {
     QVERIFY(QFile::exists(inside));
 }
 
+void ChildEditorTest::missingPhotoFileLoadsEmpty_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("file gone") << QStringLiteral("Photo/gone.jpg") << false;
+    QTest::newRow("another computer") << QStringLiteral("D:\\幼儿园\\Photo\\here.bmp") << true;
+    QTest::newRow("old program folder") << QStringLiteral("/opt/旧目录/Photo/here.bmp") << true;
+}
+
+// A stored photo path that is not there: the same file name is looked for in
+// this installation's Photo folder, and saving the unchanged record keeps the
+// stored text as it was, never clearing it.
 void ChildEditorTest::missingPhotoFileLoadsEmpty() {
-    addChild(QStringLiteral("己"), QStringLiteral("大一班"), m_app->file(QStringLiteral("Photo/gone.jpg")));
+    QFETCH(QString, stored);
+    QFETCH(bool, shown);
+    QDir().mkpath(m_app->file(QStringLiteral("Photo")));
+    pictureFile(m_app->file(QStringLiteral("Photo")), QStringLiteral("here.bmp"), QSize(40, 40));
+    if (stored.startsWith(QLatin1String("Photo/"))) stored = m_app->file(stored);
+    addChild(QStringLiteral("己"), QStringLiteral("大一班"), stored);
     openEditor(QStringLiteral("修改幼儿档案信息"), QStringLiteral("1"));
-    QVERIFY(!m_editor->photoFrame()->hasPicture());
+    QCOMPARE(m_editor->photoFrame()->hasPicture(), shown);
     QCOMPARE(text(1)->text(), QStringLiteral("己"));
     QVERIFY(m_msg->shown.isEmpty());
+    QTest::mouseClick(button("Command2"), Qt::LeftButton);
+    QCOMPARE(row(1).text(QStringLiteral("照片")), stored);
 }
 
 void ChildEditorTest::photoFromTheCamera() {

@@ -225,6 +225,19 @@ private Q_SLOTS:
         // A complete stream whose body stops in the middle of the page texts.
         const QByteArray body = ReportFile::encodeBody(e.document(), nullptr);
         const QByteArray shortBody = ReportFile::pack(body.left(body.size() / 2));
+        // Counts and lengths that lie, and streams that inflate to far more
+        // than a report holds: refused before anything that large is made.
+        QByteArray manyPictures = body;
+        qToLittleEndian(qint32(0x7fffffff), manyPictures.data());
+        QByteArray bigPicture = body;
+        qToLittleEndian(qint32(1), bigPicture.data());
+        bigPicture.append(QByteArray("\0\0\1\0", 4));
+        bigPicture.append(QByteArray("\xff\xff\xff\x7f\0\0\0\0", 8));
+        const QByteArray zeros(16 * 1024 * 1024, '\0');
+        QTest::newRow("huge picture count") << ReportFile::pack(manyPictures);
+        QTest::newRow("huge picture length") << ReportFile::pack(bigPicture);
+        QTest::newRow("stream of zeros") << ReportFile::pack(zeros);
+        QTest::newRow("data after the body") << ReportFile::pack(body + zeros);
         QTest::newRow("truncated") << good.left(good.size() / 2);
         QTest::newRow("length too small") << shortLength;
         QTest::newRow("length too large") << hugeLength;

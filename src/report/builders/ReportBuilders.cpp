@@ -2,6 +2,7 @@
 
 #include "Capitals.h"
 #include "data/AppPaths.h"
+#include "data/PhotoPath.h"
 #include "data/Database.h"
 #include "data/Session.h"
 #include "report/engine/ReportEngine.h"
@@ -341,12 +342,8 @@ void noData(QWidget* parent, const QString& text) {
 // ---- Report 0: the child's record card ----------------------------------------
 
 QImage photoOf(const QString& stored) {
-    const QString name = stored.trimmed();
-    if (name.isEmpty()) return {};
-    QString path = name;
-    if (!QFileInfo(path).isFile()) path = QDir(AppPaths::photoDir()).filePath(QFileInfo(name).fileName());
-    if (!QFileInfo(path).isFile()) path = AppPaths::file(name);
-    if (!QFileInfo(path).isFile()) return {};
+    const QString path = PhotoPath::resolve(stored);
+    if (path.isEmpty()) return {};
     QImageReader reader(path);
     return reader.read();
 }

@@ -1,5 +1,6 @@
 #include "EditorFrame.h"
 #include "data/Database.h"
+#include "ui/Failure.h"
 #include "ui/Messages.h"
 #include "ui/Widgets.h"
 
@@ -176,7 +177,7 @@ void EditorFrame::save() {
     try {
         store();
     } catch (const db::Error& e) {
-        Msg::error(this, e.message());
+        Msg::failure(this, QStringLiteral("保存"), e.message());
         return;
     }
     if (!m_stayOpen) accept();

@@ -1,5 +1,6 @@
 #include "ListActions.h"
 #include "ListText.h"
+#include "ui/Failure.h"
 #include "ui/Messages.h"
 
 #include <QHeaderView>
@@ -102,7 +103,7 @@ bool deleteSelectedItems(QWidget* parent, QTreeView* list, ListModel* model, con
         Msg::info(parent, QStringLiteral("成功删除"));
         return true;
     } catch (const db::Error& e) {
-        Msg::error(parent, e.message());
+        Msg::failure(parent, QStringLiteral("删除"), e.message());
         return false;
     }
 }
