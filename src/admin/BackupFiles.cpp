@@ -146,7 +146,20 @@ bool restore(const QString& from, const Progress& onProgress, QString* safety, Q
         return false;
     }
     const QString database = AppPaths::databaseFile();
-    if (QFileInfo::exists(database)) {
+    if (QFileInfo::exists(database) &&
+        !DatabaseCheck::check(database, DatabaseCheck::Level::Integrity).ok()) {
+        // A damaged database is what a restore mends: it is kept as it is,
+        // unchecked, under a name that says so, and the restore goes on.
+        const QString kept = fileName(defaultDirectory(), QStringLiteral("还原前") +
+                                          moment(QDateTime::currentDateTime()) + QStringLiteral("已损坏"),
+                                      QDateTime::currentDateTime());
+        QString why;
+        if (!copy(database, kept, {}, &why)) {
+            *error = QStringLiteral("还原前无法保存现有数据库的副本，没有还原：%1").arg(why);
+            return false;
+        }
+        if (safety) *safety = kept;
+    } else if (QFileInfo::exists(database)) {
         QString why;
         if (!safetyCopy(QStringLiteral("还原前"), safety, &why)) {
             *error = QStringLiteral("还原前无法保存现有数据库的安全副本，没有还原：%1").arg(why);

@@ -28,7 +28,8 @@ bool PhotoFrame::loadFile(const QString& path) {
 
 void PhotoFrame::showStored(const QString& stored) {
     const QString text = stored.trimmed();
-    const QImage picture = text.isEmpty() ? QImage() : Photo::load(PhotoPath::resolve(text));
+    const QString file = PhotoPath::resolve(text);
+    const QImage picture = file.isEmpty() ? QImage() : Photo::load(file);
     setPicture(picture, text);
     m_stored = text;
 }

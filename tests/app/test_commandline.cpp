@@ -52,8 +52,9 @@ private Q_SLOTS:
         QVERIFY(r.out.contains(QStringLiteral("用法")));
         for (const char* c : {"backup", "restore", "check", "report"})
             QVERIFY2(r.out.contains(QStringLiteral("kindergarten ") + QLatin1String(c)), c);
-        const ProgramRun unknown = runProgram(dir, {QStringLiteral("frobnicate")});
+        const ProgramRun unknown = runProgram(dir, {QStringLiteral("backup"), QStringLiteral("--into"), QStringLiteral("/tmp")});
         QCOMPARE(unknown.exitCode, 1);
+        QVERIFY(unknown.err.contains(QStringLiteral("不认识的参数")));
     }
 
     void backupWritesACheckedCopyAndPrintsItsPath() {
