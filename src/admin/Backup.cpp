@@ -315,8 +315,9 @@ void RestoreDialog::restoreSelected() {
                  QStringLiteral("没有找到备份文件或备份文件不存在"));
         return;
     }
-    if (!Msg::question(
-            this, QStringLiteral("还原后在该备份文件之后添加的所有数据将会丢失，确认需要还原该备份吗？")))
+    if (!Msg::question(this,
+                       QStringLiteral("还原后在该备份文件之后添加的所有数据将会丢失，确认需要还原该备份吗？"),
+                       QStringLiteral("询问"), QMessageBox::No))
         return;
     Label1->setText(QStringLiteral("正在还原数据库文件..."));
     m_restoring = QDir(m_directory).filePath(item->text(1));

@@ -115,8 +115,11 @@ PermissionsDialog::PermissionsDialog(QWidget* parent) : QDialog(parent) {
     });
     connect(cmdXiuGai, &QPushButton::clicked, this, &PermissionsDialog::resetPassword);
     connect(cmdDel, &QPushButton::clicked, this, &PermissionsDialog::deleteSelected);
-    connect(lvUser, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { selectOperator(item->text()); });
+    // The operator shown is the list's current one, however it became current
+    // (a click, the arrow keys, the list filled again after adding or deleting).
+    connect(lvUser, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
+        if (item) selectOperator(item->text());
+    });
     connect(lvQuanXian, &QTreeWidget::itemChanged, this,
             [this](QTreeWidgetItem* item) { permissionToggled(item); });
     // Only a click by the user applies "all permissions".
@@ -147,6 +150,8 @@ void PermissionsDialog::列出用户名() {
                 m_current = item->text();
             }
         }
+        // The ticks always belong to the operator highlighted.
+        if (!lvUser->currentItem()) lvUser->setCurrentRow(0);
     } catch (const db::Error&) {
     }
 }
@@ -203,7 +208,8 @@ void PermissionsDialog::resetPassword() {
     QListWidgetItem* item = lvUser->currentItem();
     const QString name = item ? item->text() : m_current;
     const auto answer = Msg::inputText(this, QStringLiteral("请输入新密码"),
-                                       QStringLiteral("请输入操作员 ") + name + QStringLiteral(" 的新密码"));
+                                       QStringLiteral("请输入操作员 ") + name + QStringLiteral(" 的新密码"),
+                                       QString(), QLineEdit::Password);
     if (!answer || answer->trimmed().isEmpty()) return;
     try {
         auto c = db::Connection::open();

@@ -2,6 +2,7 @@
 
 #include "HealthChecks.h"
 #include "data/Database.h"
+#include "ui/DateBox.h"
 #include "ui/GroupTree.h"
 #include "ui/Messages.h"
 #include "ui/TreeEntry.h"
@@ -12,7 +13,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>

@@ -4,12 +4,12 @@
 #include "FeeEntry.h"
 #include "data/Database.h"
 #include "report/Export.h"
+#include "ui/DateBox.h"
 #include "ui/Messages.h"
 #include "ui/ReportLauncher.h"
 #include "ui/WindowRegistry.h"
 #include "ui/list/FilterBar.h"
 
-#include <QDateEdit>
 #include <QTreeView>
 
 namespace {

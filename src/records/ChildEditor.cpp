@@ -5,6 +5,7 @@
 #include "Photo.h"
 #include "PhotoFrame.h"
 #include "data/Session.h"
+#include "ui/DateBox.h"
 #include "ui/Messages.h"
 #include "ui/ReportLauncher.h"
 #include "ui/Widgets.h"
@@ -14,7 +15,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>

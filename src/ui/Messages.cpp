@@ -26,9 +26,9 @@ public:
         return QFileDialog::getExistingDirectory(parent, caption, dir);
     }
     std::optional<QString> inputText(QWidget* parent, const QString& title, const QString& label,
-                                     const QString& text) override {
+                                     const QString& text, QLineEdit::EchoMode echo) override {
         bool ok = false;
-        const QString v = QInputDialog::getText(parent, title, label, QLineEdit::Normal, text, &ok);
+        const QString v = QInputDialog::getText(parent, title, label, echo, text, &ok);
         if (!ok) return std::nullopt;
         return v;
     }
@@ -51,8 +51,9 @@ public:
     QString openFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
     QString saveFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
     QString directory(QWidget*, const QString&, const QString&) override { return {}; }
-    std::optional<QString> inputText(QWidget*, const QString&, const QString&, const QString&) override {
-        return std::nullopt;
+    std::optional<QString> inputText(QWidget*, const QString&, const QString&, const QString&,
+                                     QLineEdit::EchoMode) override {
+        return std::nullopt; // nobody is there to type an answer (a password least of all)
     }
 };
 
@@ -116,8 +117,8 @@ QString directory(QWidget* parent, const QString& caption, const QString& dir) {
     return backend().directory(parent, caption, dir);
 }
 std::optional<QString> inputText(QWidget* parent, const QString& title, const QString& label,
-                                 const QString& text) {
-    return backend().inputText(parent, title, label, text);
+                                 const QString& text, QLineEdit::EchoMode echo) {
+    return backend().inputText(parent, title, label, text, echo);
 }
 
 } // namespace Msg
