@@ -228,6 +228,7 @@ RestoreDialog::RestoreDialog(QWidget* parent) : QDialog(parent) {
     lvView->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lvView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvView->header()->setSectionResizeMode(1, QHeaderView::Stretch);
+    lvView->header()->setDefaultAlignment(Qt::AlignCenter);
     auto* grid = new QGridLayout(m_input);
     grid->addWidget(new QLabel(QStringLiteral("备份文件保存目录："), m_input), 0, 0);
     grid->addWidget(txtSave, 0, 1);
@@ -251,6 +252,7 @@ RestoreDialog::RestoreDialog(QWidget* parent) : QDialog(parent) {
     cmdDelete->setEnabled(false);
     cmdNext1->setEnabled(false);
     auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(8, 0, 0, 0); // clear of the window's left edge
     buttons->addWidget(cmdDelete);
     buttons->addStretch();
     buttons->addWidget(cmdNext1);

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
@@ -133,6 +134,11 @@ PermissionsDialog::PermissionsDialog(QWidget* parent) : QDialog(parent) {
         item->setCheckState(0, Qt::Unchecked);
     }
     m_filling = false;
+    // Every permission in view at the opening size, without scrolling.
+    const int rows = lvQuanXian->topLevelItemCount();
+    lvQuanXian->setMinimumHeight(lvQuanXian->header()->sizeHint().height() +
+                                 rows * lvQuanXian->sizeHintForRow(0) + 2 * lvQuanXian->frameWidth() + 4);
+    resize(std::max(width(), sizeHint().width()), std::max(height(), sizeHint().height()));
     showPermissions();
 }
 

@@ -336,6 +336,24 @@ private Q_SLOTS:
         QCOMPARE(ok.preview().engine().GetPages(), 1);
     }
 
+    // The preview opens over the whole screen the first time and then at the
+    // size it was left at.
+    void previewSizeKept() {
+        ScriptedMessages msgs;
+        {
+            ReportWindow first;
+            QVERIFY(first.windowState().testFlag(Qt::WindowMaximized));
+            first.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&first));
+            first.setWindowState(Qt::WindowNoState);
+            first.resize(900, 560);
+            first.reject();
+        }
+        ReportWindow again;
+        QVERIFY(!again.windowState().testFlag(Qt::WindowMaximized));
+        QCOMPARE(again.size(), QSize(900, 560));
+    }
+
     // In the report window (a dialog) Enter in the page box or the zoom box
     // does only that box's "确定": no print dialog, however often it is pressed.
     void enterInThePreviewBoxesPrintsNothing() {
