@@ -135,6 +135,8 @@ PermissionsDialog::PermissionsDialog(QWidget* parent) : QDialog(parent) {
     }
     m_filling = false;
     // Every permission in view at the opening size, without scrolling.
+    ensurePolished();
+    lvQuanXian->ensurePolished();
     const int rows = lvQuanXian->topLevelItemCount();
     lvQuanXian->setMinimumHeight(lvQuanXian->header()->sizeHint().height() +
                                  rows * lvQuanXian->sizeHintForRow(0) + 2 * lvQuanXian->frameWidth() + 4);

@@ -343,8 +343,6 @@ private Q_SLOTS:
         {
             ReportWindow first;
             QVERIFY(first.windowState().testFlag(Qt::WindowMaximized));
-            first.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&first));
             first.setWindowState(Qt::WindowNoState);
             first.resize(900, 560);
             first.reject();

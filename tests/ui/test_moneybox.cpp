@@ -141,6 +141,9 @@ void TestMoneyBox::keysAndFocus_data() {
     QTest::newRow("paste of a number replaces the selection")
         << z << true << false << QStringList{"click", "paste:12.5", "leave"} << "￥12.50"
         << "" << false;
+    QTest::newRow("context menu paste of a number")
+        << z << true << false << QStringList{"click", "menu-paste:8", "leave"} << "￥8.00"
+        << "" << false;
     QTest::newRow("context menu paste refused")
         << z << true << false << QStringList{"click", "menu-paste:-500", "leave"} << "￥0.00"
         << "" << false;
@@ -231,7 +234,9 @@ void TestMoneyBox::keysAndFocus() {
                 QVERIFY(menu);
                 const auto actions = menu->actions();
                 for (QAction* a : actions)
-                    if (a->objectName() == QLatin1String("edit-paste")) a->trigger();
+                    if (a->objectName() == QLatin1String("edit-paste") ||
+                        a->text().contains(QLatin1String("Paste")))
+                        a->trigger();
                 menu->close();
             });
             QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(2, 2));
