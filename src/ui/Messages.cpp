@@ -1,5 +1,7 @@
 #include "Messages.h"
 
+#include "FileDialogs.h"
+
 #include <QFileDialog>
 #include <QInputDialog>
 #include <cstdio>
@@ -16,14 +18,16 @@ public:
         return QMessageBox::StandardButton(mb.exec());
     }
     QString openFile(QWidget* parent, const QString& caption, const QString& dir, const QString& filter) override {
-        return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+        return runFileDialog(parent, caption, dir, filter, QFileDialog::AcceptOpen,
+                             QFileDialog::ExistingFile);
     }
     QString saveFile(QWidget* parent, const QString& caption, const QString& dir, const QString& filter) override {
         // The callers ask their own overwrite questions where they need one.
-        return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+        return runFileDialog(parent, caption, dir, filter, QFileDialog::AcceptSave, QFileDialog::AnyFile);
     }
     QString directory(QWidget* parent, const QString& caption, const QString& dir) override {
-        return QFileDialog::getExistingDirectory(parent, caption, dir);
+        return runFileDialog(parent, caption, dir, QString(), QFileDialog::AcceptOpen,
+                             QFileDialog::Directory);
     }
     std::optional<QString> inputText(QWidget* parent, const QString& title, const QString& label,
                                      const QString& text, QLineEdit::EchoMode echo) override {
