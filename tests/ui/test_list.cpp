@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -376,6 +377,20 @@ private slots:
         QCOMPARE(w.model()->rowCount(), 1);
         QCOMPARE(w.model()->text(0, 4), QStringLiteral("王"));
         QVERIFY(msgs->texts().isEmpty());
+    }
+
+    // A window opened narrower than its columns widens so that the last
+    // column (a total, say) is not hidden behind the scroll bar.
+    void columnsFitAtOpening() {
+        ListWindowConfig c = loansConfig();
+        c.size = QSize(300, 200);
+        ListWindow w(c);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QHeaderView* h = w.list()->header();
+        const int last = int(c.columns.size()) - 1;
+        QVERIFY(w.width() > 300);
+        QVERIFY(h->sectionViewportPosition(last) + h->sectionSize(last) <= w.list()->viewport()->width());
     }
 
     void listViewShape() {
