@@ -192,6 +192,7 @@ RestoreDialog::RestoreDialog(QWidget* parent) : QDialog(parent) {
     lvView->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lvView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvView->header()->setSectionResizeMode(1, QHeaderView::Stretch);
+    lvView->header()->setDefaultAlignment(Qt::AlignCenter);
     auto* grid = new QGridLayout(m_input);
     grid->addWidget(new QLabel(QStringLiteral("备份文件保存目录："), m_input), 0, 0);
     grid->addWidget(txtSave, 0, 1);
@@ -215,6 +216,7 @@ RestoreDialog::RestoreDialog(QWidget* parent) : QDialog(parent) {
     cmdDelete->setEnabled(false);
     cmdNext1->setEnabled(false);
     auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(8, 0, 0, 0); // clear of the window's left edge
     buttons->addWidget(cmdDelete);
     buttons->addStretch();
     buttons->addWidget(cmdNext1);
@@ -279,8 +281,9 @@ void RestoreDialog::restoreSelected() {
                  QStringLiteral("没有找到备份文件或备份文件不存在"));
         return;
     }
-    if (!Msg::question(
-            this, QStringLiteral("还原后在该备份文件之后添加的所有数据将会丢失，确认需要还原该备份吗？")))
+    if (!Msg::question(this,
+                       QStringLiteral("还原后在该备份文件之后添加的所有数据将会丢失，确认需要还原该备份吗？"),
+                       QStringLiteral("询问"), QMessageBox::No))
         return;
     Label1->setText(QStringLiteral("正在还原数据库文件..."));
     m_restoring = QDir(m_directory).filePath(item->text(1));

@@ -10,9 +10,10 @@
 namespace Maintenance {
 
 namespace {
+// Before something that cannot be undone: a stray Enter answers 否.
 bool warnYesNo(QWidget* parent, const QString& text) {
     return Msg::box(parent, QMessageBox::Warning, QStringLiteral("警告"), text,
-                    QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 } // namespace
 

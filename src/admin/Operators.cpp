@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
@@ -116,8 +117,11 @@ PermissionsDialog::PermissionsDialog(QWidget* parent) : QDialog(parent) {
     });
     connect(cmdXiuGai, &QPushButton::clicked, this, &PermissionsDialog::resetPassword);
     connect(cmdDel, &QPushButton::clicked, this, &PermissionsDialog::deleteSelected);
-    connect(lvUser, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { selectOperator(item->text()); });
+    // The operator shown is the list's current one, however it became current
+    // (a click, the arrow keys, the list filled again after adding or deleting).
+    connect(lvUser, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
+        if (item) selectOperator(item->text());
+    });
     connect(lvQuanXian, &QTreeWidget::itemChanged, this,
             [this](QTreeWidgetItem* item) { permissionToggled(item); });
     // Only a click by the user applies "all permissions".
@@ -131,6 +135,13 @@ PermissionsDialog::PermissionsDialog(QWidget* parent) : QDialog(parent) {
         item->setCheckState(0, Qt::Unchecked);
     }
     m_filling = false;
+    // Every permission in view at the opening size, without scrolling.
+    ensurePolished();
+    lvQuanXian->ensurePolished();
+    const int rows = lvQuanXian->topLevelItemCount();
+    lvQuanXian->setMinimumHeight(lvQuanXian->header()->sizeHint().height() +
+                                 rows * lvQuanXian->sizeHintForRow(0) + 2 * lvQuanXian->frameWidth() + 4);
+    resize(std::max(width(), sizeHint().width()), std::max(height(), sizeHint().height()));
     showPermissions();
 }
 
@@ -148,6 +159,8 @@ void PermissionsDialog::列出用户名() {
                 m_current = item->text();
             }
         }
+        // The ticks always belong to the operator highlighted.
+        if (!lvUser->currentItem()) lvUser->setCurrentRow(0);
     } catch (const db::Error&) {
     }
 }
@@ -204,7 +217,8 @@ void PermissionsDialog::resetPassword() {
     QListWidgetItem* item = lvUser->currentItem();
     const QString name = item ? item->text() : m_current;
     const auto answer = Msg::inputText(this, QStringLiteral("请输入新密码"),
-                                       QStringLiteral("请输入操作员 ") + name + QStringLiteral(" 的新密码"));
+                                       QStringLiteral("请输入操作员 ") + name + QStringLiteral(" 的新密码"),
+                                       QString(), QLineEdit::Password);
     if (!answer || answer->trimmed().isEmpty()) return;
     try {
         auto c = db::Connection::open();

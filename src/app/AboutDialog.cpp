@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QVBoxLayout>
+#include <algorithm>
 
 AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmAbout"));
@@ -26,7 +27,13 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
         new QLabel(QStringLiteral("幼儿园日常管理：幼儿与教职工档案、收退费、工资佣金、收支与借贷、"
                                   "体检与日常工作、报表打印与数据维护。"),
                    this);
+    lbDesc->setObjectName(QStringLiteral("lblDescription"));
     lbDesc->setWordWrap(true);
+    // The description wraps at a width of its own, and the window takes the
+    // height that the wrapped text needs at the font in use.
+    const int descWidth = std::max(lbTitle->sizeHint().width(), lbDesc->fontMetrics().height() * 18);
+    lbDesc->setFixedWidth(descWidth);
+    lbDesc->setMinimumHeight(lbDesc->heightForWidth(descWidth));
     auto* ok = new QPushButton(QStringLiteral("确定"), this);
     ok->setObjectName(QStringLiteral("cmdOK"));
     ok->setDefault(true);
@@ -48,7 +55,7 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     buttons->addStretch();
     top->addLayout(buttons);
     setLayout(top);
-    setFixedWidth(460);
+    top->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 QString AboutDialog::systemInfoProgram() {

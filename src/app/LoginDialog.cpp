@@ -94,7 +94,8 @@ LoginDialog::LoginDialog(QWidget* parent) : QDialog(parent) {
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
 
     connect(cmdLogin, &QPushButton::clicked, this, &LoginDialog::login);
-    connect(txtPass, &QLineEdit::returnPressed, this, &LoginDialog::login);
+    // Enter anywhere in the window is the default button's one click: the
+    // password field has no second connection of its own.
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     reload();

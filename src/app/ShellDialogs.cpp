@@ -4,6 +4,7 @@
 #include "data/IniFile.h"
 #include "data/RandomName.h"
 #include "data/Session.h"
+#include "ui/FileDialogs.h"
 #include "ui/Messages.h"
 #include "ui/Widgets.h"
 #include "ui/WindowRegistry.h"
@@ -108,9 +109,7 @@ BackgroundDialog::BackgroundDialog(QWidget* parent) : QDialog(parent) {
 
 void BackgroundDialog::choose() {
     m_chosen =
-        Msg::openFile(this, QStringLiteral("请选择一张图片"), AppPaths::backgroundDir(),
-                      QStringLiteral("图形文件(*.JPG,*.GIF,*.BMP,*.JPEG) (*.jpg *.JPG *.gif *.GIF *.bmp "
-                                     "*.BMP *.jpeg *.JPEG)"));
+        Msg::openFile(this, QStringLiteral("请选择一张图片"), AppPaths::backgroundDir(), pictureFileFilter());
     if (m_chosen.isEmpty()) return;
     QPixmap pm;
     if (!QFileInfo(m_chosen).isFile() || !pm.load(m_chosen)) {

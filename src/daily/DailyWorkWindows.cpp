@@ -1,6 +1,7 @@
 #include "DailyWorkWindows.h"
 
 #include "data/Database.h"
+#include "ui/DateBox.h"
 #include "ui/Messages.h"
 #include "ui/WindowRegistry.h"
 #include "ui/list/FilterBar.h"
@@ -8,7 +9,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 

@@ -7,7 +7,7 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+class DateBox;
 class QLineEdit;
 class QPlainTextEdit;
 
@@ -33,8 +33,8 @@ public:
 private:
     void 查询();
 
-    QDateEdit* m_first = nullptr;
-    QDateEdit* m_last = nullptr;
+    DateBox* m_first = nullptr;
+    DateBox* m_last = nullptr;
     QLineEdit* m_key = nullptr;
     QComboBox* m_status = nullptr;
 };
@@ -52,7 +52,7 @@ protected:
     void store() override;
 
 private:
-    QDateEdit* m_date = nullptr;
+    DateBox* m_date = nullptr;
     QLineEdit* m_subject = nullptr;
     QLineEdit* m_person = nullptr;
     QLineEdit* m_phone = nullptr;

@@ -2,6 +2,7 @@
 
 #include "HealthChecks.h"
 #include "data/Database.h"
+#include "ui/DateBox.h"
 #include "ui/GroupTree.h"
 #include "ui/Failure.h"
 #include "ui/Messages.h"
@@ -13,7 +14,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>

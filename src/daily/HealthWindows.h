@@ -9,7 +9,7 @@
 class GroupTree;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+class DateBox;
 class QLineEdit;
 class QPushButton;
 
@@ -33,8 +33,8 @@ public:
 private:
     void 查询();
 
-    QDateEdit* m_first = nullptr;
-    QDateEdit* m_last = nullptr;
+    DateBox* m_first = nullptr;
+    DateBox* m_last = nullptr;
     QComboBox* m_class = nullptr;
     QLineEdit* m_key = nullptr;
 };
@@ -59,8 +59,8 @@ private:
     GroupTree* m_tree = nullptr;
     QLineEdit* m_number = nullptr;
     QLineEdit* m_name = nullptr;
-    QDateEdit* m_birth = nullptr;
-    QDateEdit* m_checked = nullptr;
+    DateBox* m_birth = nullptr;
+    DateBox* m_checked = nullptr;
     QList<QWidget*> m_results; // txtInfo(2) to txtInfo(18)
     QCheckBox* m_exit = nullptr;
     QPushButton* m_save = nullptr;

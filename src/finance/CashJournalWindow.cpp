@@ -4,13 +4,13 @@
 #include "FeeEntry.h"
 #include "data/Database.h"
 #include "report/Export.h"
+#include "ui/DateBox.h"
 #include "ui/Failure.h"
 #include "ui/Messages.h"
 #include "ui/ReportLauncher.h"
 #include "ui/WindowRegistry.h"
 #include "ui/list/FilterBar.h"
 
-#include <QDateEdit>
 #include <QTreeView>
 
 namespace {

@@ -3,7 +3,7 @@
 // two pickers, exported or printed as shown.
 #include "ui/list/ListWindow.h"
 
-class QDateEdit;
+class DateBox;
 
 class CashJournalWindow : public ListWindow {
     Q_OBJECT
@@ -34,8 +34,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    QDateEdit* m_first = nullptr;
-    QDateEdit* m_last = nullptr;
+    DateBox* m_first = nullptr;
+    DateBox* m_last = nullptr;
     QDate m_shownFirst;
     QDate m_shownLast;
     bool m_built = false;

@@ -1,12 +1,12 @@
 #include "CommissionWindows.h"
 
 #include "Commission.h"
+#include "ui/DateBox.h"
 #include "ui/Messages.h"
 #include "ui/MoneyBox.h"
 #include "ui/list/FilterBar.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -132,7 +132,7 @@ void CommissionEditor::列出相关幼儿() {
 }
 
 bool CommissionEditor::validate() {
-    if (m_amount->text().trimmed().isEmpty() || m_introducer->currentIndex() < 0 ||
+    if (!m_amount->amount() || m_introducer->currentIndex() < 0 ||
         m_introducer->currentText().trimmed().isEmpty()) {
         Msg::error(this, Commissions::requiredMessage());
         return false;

@@ -8,7 +8,7 @@
 class ListModel;
 class MoneyBox;
 class QComboBox;
-class QDateEdit;
+class DateBox;
 class QLineEdit;
 class QTreeView;
 
@@ -27,8 +27,8 @@ public:
 private:
     void 查询();
 
-    QDateEdit* m_first = nullptr;
-    QDateEdit* m_last = nullptr;
+    DateBox* m_first = nullptr;
+    DateBox* m_last = nullptr;
     QLineEdit* m_key = nullptr;
 };
 

@@ -4,6 +4,7 @@
 #include "FeeEntry.h"
 #include "data/Database.h"
 #include "data/IniFile.h"
+#include "ui/DateBox.h"
 #include "ui/GroupTree.h"
 #include "ui/Failure.h"
 #include "ui/Messages.h"
@@ -16,7 +17,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -282,13 +282,13 @@ void FeeEntryWindow::选择幼儿(const QString& 学号, const QString& 姓名) 
                 }
             }
         }
+        if (!m_useStandard->isChecked())
+            for (MoneyBox* box : m_items)
+                box->setAmount(0);
+        m_refund->setAmount(0);
     } catch (const db::Error&) {
-        // A child that cannot be read leaves the form as it is.
+        // A child that cannot be read leaves the form as it is, amounts included.
     }
-    if (!m_useStandard->isChecked())
-        for (MoneyBox* box : m_items)
-            box->setAmount(0);
-    m_refund->setAmount(0);
 }
 
 void FeeEntryWindow::选择收费标准() {

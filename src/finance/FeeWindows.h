@@ -10,7 +10,7 @@ class GroupTree;
 class MoneyBox;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+class DateBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -32,8 +32,8 @@ public:
 private:
     void 查询();
 
-    QDateEdit* m_first = nullptr;
-    QDateEdit* m_last = nullptr;
+    DateBox* m_first = nullptr;
+    DateBox* m_last = nullptr;
     QComboBox* m_class = nullptr;
     QLineEdit* m_key = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "LedgerEditor.h"
 
 #include "FeeEntry.h"
+#include "ui/DateBox.h"
 #include "ui/Messages.h"
 #include "ui/MoneyBox.h"
 #include "ui/list/FilterBar.h"
@@ -8,7 +9,6 @@
 #include "ui/list/OpenEditors.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -19,8 +19,8 @@ LedgerEditor::LedgerEditor(const LedgerEditorConfig& config, QWidget* parent)
     if (!m_config.designCaption.isEmpty()) setWindowTitle(m_config.designCaption);
 }
 
-QDateEdit* LedgerEditor::addDate(const QString& column) {
-    QDateEdit* d = makeDatePicker(QStringLiteral("DTPRiQi"), QDate::currentDate(), this);
+DateBox* LedgerEditor::addDate(const QString& column) {
+    DateBox* d = makeDatePicker(QStringLiteral("DTPRiQi"), QDate::currentDate(), this);
     addRow(QStringLiteral("日期："), d, column);
     return d;
 }
@@ -51,7 +51,7 @@ QVariantList LedgerEditor::values() const {
         QVariant v;
         for (QWidget* f : boundFields()) {
             if (f->property("Tag").toString() != column) continue;
-            if (const auto* d = qobject_cast<const QDateEdit*>(f)) {
+            if (const auto* d = qobject_cast<const DateBox*>(f)) {
                 v = db::dateText(d->date());
             } else if (const auto* m = qobject_cast<const MoneyBox*>(f)) {
                 if (const auto amount = m->amount()) v = *amount;
@@ -70,7 +70,7 @@ void LedgerEditor::loadRecord() {
     if (row.rowCount() == 0) return;
     for (QWidget* f : boundFields()) {
         const QVariant v = row.value(f->property("Tag").toString());
-        if (auto* d = qobject_cast<QDateEdit*>(f)) {
+        if (auto* d = qobject_cast<DateBox*>(f)) {
             if (const auto day = Fees::readDate(v.toString().left(10))) d->setDate(*day);
         } else if (auto* m = qobject_cast<MoneyBox*>(f)) {
             m->setAmount(v.toDouble());

@@ -15,7 +15,7 @@
 #include "ui/list/EditorFrame.h"
 
 class MoneyBox;
-class QDateEdit;
+class DateBox;
 
 struct LedgerEditorConfig {
     QString name;          // objectName
@@ -40,7 +40,7 @@ public:
 
 protected:
     // DTPRiQi "日期：", today.
-    QDateEdit* addDate(const QString& column = QStringLiteral("日期"));
+    DateBox* addDate(const QString& column = QStringLiteral("日期"));
     MoneyBox* addMoney(const QString& name, const QString& label, const QString& column);
     // txtBeiZhu "备注：": multi-line, selects its text on focus.
     QPlainTextEdit* addRemark(const QString& column = QStringLiteral("备注"));

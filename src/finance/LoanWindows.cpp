@@ -1,12 +1,12 @@
 #include "LoanWindows.h"
 
 #include "Loans.h"
+#include "ui/DateBox.h"
 #include "ui/Messages.h"
 #include "ui/MoneyBox.h"
 #include "ui/list/FilterBar.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -101,7 +101,7 @@ bool LoanEditor::validate() {
         Msg::error(this, Loans::typeRequiredMessage());
         return false;
     }
-    if (m_amount->text().trimmed().isEmpty()) {
+    if (!m_amount->amount()) {
         Msg::error(this, Loans::amountRequiredMessage());
         return false;
     }

@@ -6,7 +6,7 @@
 
 class MoneyBox;
 class QComboBox;
-class QDateEdit;
+class DateBox;
 
 class LoanListWindow : public ListWindow {
     Q_OBJECT
@@ -22,8 +22,8 @@ public:
 private:
     void 查询();
 
-    QDateEdit* m_first = nullptr;
-    QDateEdit* m_last = nullptr;
+    DateBox* m_first = nullptr;
+    DateBox* m_last = nullptr;
     QComboBox* m_type = nullptr;
 };
 

@@ -1,6 +1,7 @@
 #include "OtherIncomeWindows.h"
 
 #include "OtherIncome.h"
+#include "ui/DateBox.h"
 #include "ui/Failure.h"
 #include "ui/Messages.h"
 #include "ui/MoneyBox.h"
@@ -8,7 +9,6 @@
 #include "ui/list/FilterBar.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -166,8 +166,7 @@ void OtherIncomeEditor::显示类型() {
 }
 
 bool OtherIncomeEditor::validate() {
-    if (m_amount->text().trimmed().isEmpty() || m_item->currentIndex() < 0 ||
-        m_item->currentText().trimmed().isEmpty()) {
+    if (!m_amount->amount() || m_item->currentIndex() < 0 || m_item->currentText().trimmed().isEmpty()) {
         Msg::error(this, OtherIncome::requiredMessage());
         return false;
     }

@@ -7,7 +7,7 @@
 
 class MoneyBox;
 class QComboBox;
-class QDateEdit;
+class DateBox;
 class QLineEdit;
 
 class OtherIncomeListWindow : public ListWindow {
@@ -28,8 +28,8 @@ protected:
 private:
     void 查询();
 
-    QDateEdit* m_first = nullptr;
-    QDateEdit* m_last = nullptr;
+    DateBox* m_first = nullptr;
+    DateBox* m_last = nullptr;
     QComboBox* m_item = nullptr;
     QComboBox* m_type = nullptr;
 };

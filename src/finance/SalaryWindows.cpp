@@ -4,6 +4,7 @@
 #include "SalaryPayments.h"
 #include "data/Database.h"
 #include "data/IniFile.h"
+#include "ui/DateBox.h"
 #include "ui/GroupTree.h"
 #include "ui/Failure.h"
 #include "ui/Messages.h"
@@ -15,7 +16,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>

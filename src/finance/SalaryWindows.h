@@ -10,7 +10,7 @@ class GroupTree;
 class MoneyBox;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+class DateBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -35,8 +35,8 @@ public:
 private:
     void 查询();
 
-    QDateEdit* m_first = nullptr;
-    QDateEdit* m_last = nullptr;
+    DateBox* m_first = nullptr;
+    DateBox* m_last = nullptr;
     QLineEdit* m_key = nullptr;
 };
 
@@ -61,7 +61,7 @@ private:
 
     GroupTree* m_tree = nullptr;
     QLineEdit* m_number = nullptr;
-    QDateEdit* m_date = nullptr;
+    DateBox* m_date = nullptr;
     QLineEdit* m_name = nullptr;
     QComboBox* m_standard = nullptr;
     QCheckBox* m_useStandard = nullptr;

@@ -5,6 +5,7 @@
 #include "Photo.h"
 #include "PhotoFrame.h"
 #include "data/Session.h"
+#include "ui/DateBox.h"
 #include "ui/Failure.h"
 #include "ui/Messages.h"
 #include "ui/ReportLauncher.h"
@@ -15,7 +16,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -122,6 +122,9 @@ ChildEditor::ChildEditor(QWidget* parent) : EditorFrame(QStringLiteral("添加�
     };
     put(0, 0, QStringLiteral("学号："), text(0));
     put(0, 2, QStringLiteral("姓名(*)："), text(1));
+    // Long names (with a middle dot, as many minority names have) show whole.
+    text(1)->setMinimumWidth(text(1)->fontMetrics().horizontalAdvance(QStringLiteral("阿依古丽·买买提江")) +
+                             16);
     put(1, 0, QStringLiteral("性别："), combo(0));
     put(1, 2, QStringLiteral("民族："), combo(1));
     put(2, 0, QStringLiteral("出生年月："), m_birth);

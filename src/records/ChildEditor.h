@@ -5,7 +5,7 @@
 #include <QVector>
 
 class QComboBox;
-class QDateEdit;
+class DateBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -52,7 +52,7 @@ private:
     QVector<QLineEdit*> m_texts;  // txtInfo(0) … txtInfo(12); 4 and 5 unused
     QPlainTextEdit* m_notes;      // txtInfo(13)
     QVector<QComboBox*> m_combos; // cmbInfo(0) … cmbInfo(4)
-    QDateEdit* m_birth;
-    QDateEdit* m_enrolment;
+    DateBox* m_birth;
+    DateBox* m_enrolment;
     PhotoFrame* m_photo;
 };

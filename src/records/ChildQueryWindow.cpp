@@ -3,6 +3,7 @@
 #include "ChildArchiveWindow.h"
 #include "ChildRecord.h"
 #include "data/Session.h"
+#include "ui/DateBox.h"
 #include "ui/Messages.h"
 #include "ui/Widgets.h"
 #include "ui/WindowRegistry.h"
@@ -10,7 +11,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>

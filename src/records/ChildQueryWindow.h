@@ -11,7 +11,7 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+class DateBox;
 class QLineEdit;
 
 class ChildQueryWindow : public QDialog {
@@ -32,8 +32,8 @@ private:
         QCheckBox* tick = nullptr;
         QLineEdit* text = nullptr;
         QComboBox* choice = nullptr;
-        QDateEdit* first = nullptr;
-        QDateEdit* last = nullptr;
+        DateBox* first = nullptr;
+        DateBox* last = nullptr;
         QString column;
     };
     void fillChoices();

@@ -2,6 +2,7 @@
 
 #include "Photo.h"
 #include "data/PhotoPath.h"
+#include "ui/FileDialogs.h"
 #include "ui/Messages.h"
 
 #include <QDir>
@@ -47,10 +48,8 @@ void PhotoFrame::clearPhoto() {
 }
 
 void PhotoFrame::chooseFile() {
-    const QString file = Msg::openFile(
-        window(), QStringLiteral("请选择一张图片"), QString(),
-        QStringLiteral("图形文件(*.JPG,*.GIF,*.BMP,*.JPEG) (*.JPG *.GIF *.BMP *.JPEG *.jpg *.gif "
-                       "*.bmp *.jpeg)"));
+    const QString file =
+        Msg::openFile(window(), QStringLiteral("请选择一张图片"), QString(), pictureFileFilter());
     if (file.isEmpty()) return;
     if (!loadFile(QDir::cleanPath(file))) Msg::error(window(), QStringLiteral("无法读取所选的图片文件！"));
 }

@@ -2,6 +2,7 @@
 
 #include "PhotoFrame.h"
 #include "data/Session.h"
+#include "ui/DateBox.h"
 #include "ui/Messages.h"
 #include "ui/Widgets.h"
 #include "ui/WindowRegistry.h"
@@ -9,7 +10,6 @@
 #include "ui/list/OpenEditors.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -295,7 +295,7 @@ void StaffEditor::loadRecord() {
     if (row.rowCount() == 0) return;
     for (QWidget* f : m_bound)
         setTextOf(f, row.text(f->property("Tag").toString()));
-    const auto setDate = [&row](QDateEdit* picker, const QString& column) {
+    const auto setDate = [&row](DateBox* picker, const QString& column) {
         const QDate day = QDate::fromString(row.text(column).left(10), QStringLiteral("yyyy-MM-dd"));
         if (day.isValid()) picker->setDate(day);
     };

@@ -10,7 +10,7 @@
 
 class PhotoFrame;
 class QComboBox;
-class QDateEdit;
+class DateBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QTabWidget;
@@ -73,8 +73,8 @@ private:
     QHash<int, QLineEdit*> m_texts;  // txtInfo(i)
     QHash<int, QComboBox*> m_combos; // cmbInfo(i)
     QList<QWidget*> m_bound;         // the fields carrying their column in Tag
-    QDateEdit* m_birth = nullptr;
-    QDateEdit* m_joined = nullptr;
+    DateBox* m_birth = nullptr;
+    DateBox* m_joined = nullptr;
     QPlainTextEdit* m_profile = nullptr;
     QPlainTextEdit* m_papers = nullptr;
     PhotoFrame* m_photo = nullptr;

@@ -1,6 +1,8 @@
 #include "Messages.h"
 #include "Failure.h"
 
+#include "FileDialogs.h"
+
 #include <QFileDialog>
 #include <QInputDialog>
 #include <cstdio>
@@ -17,19 +19,21 @@ public:
         return QMessageBox::StandardButton(mb.exec());
     }
     QString openFile(QWidget* parent, const QString& caption, const QString& dir, const QString& filter) override {
-        return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+        return runFileDialog(parent, caption, dir, filter, QFileDialog::AcceptOpen,
+                             QFileDialog::ExistingFile);
     }
     QString saveFile(QWidget* parent, const QString& caption, const QString& dir, const QString& filter) override {
         // The callers ask their own overwrite questions where they need one.
-        return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+        return runFileDialog(parent, caption, dir, filter, QFileDialog::AcceptSave, QFileDialog::AnyFile);
     }
     QString directory(QWidget* parent, const QString& caption, const QString& dir) override {
-        return QFileDialog::getExistingDirectory(parent, caption, dir);
+        return runFileDialog(parent, caption, dir, QString(), QFileDialog::AcceptOpen,
+                             QFileDialog::Directory);
     }
     std::optional<QString> inputText(QWidget* parent, const QString& title, const QString& label,
-                                     const QString& text) override {
+                                     const QString& text, QLineEdit::EchoMode echo) override {
         bool ok = false;
-        const QString v = QInputDialog::getText(parent, title, label, QLineEdit::Normal, text, &ok);
+        const QString v = QInputDialog::getText(parent, title, label, echo, text, &ok);
         if (!ok) return std::nullopt;
         return v;
     }
@@ -52,8 +56,9 @@ public:
     QString openFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
     QString saveFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
     QString directory(QWidget*, const QString&, const QString&) override { return {}; }
-    std::optional<QString> inputText(QWidget*, const QString&, const QString&, const QString&) override {
-        return std::nullopt;
+    std::optional<QString> inputText(QWidget*, const QString&, const QString&, const QString&,
+                                     QLineEdit::EchoMode) override {
+        return std::nullopt; // nobody is there to type an answer (a password least of all)
     }
 };
 
@@ -129,8 +134,8 @@ QString directory(QWidget* parent, const QString& caption, const QString& dir) {
     return backend().directory(parent, caption, dir);
 }
 std::optional<QString> inputText(QWidget* parent, const QString& title, const QString& label,
-                                 const QString& text) {
-    return backend().inputText(parent, title, label, text);
+                                 const QString& text, QLineEdit::EchoMode echo) {
+    return backend().inputText(parent, title, label, text, echo);
 }
 
 } // namespace Msg

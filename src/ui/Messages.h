@@ -1,4 +1,5 @@
 #pragma once
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QString>
 #include <optional>
@@ -19,8 +20,9 @@ public:
     virtual QString saveFile(QWidget* parent, const QString& caption, const QString& dir,
                              const QString& filter) = 0;
     virtual QString directory(QWidget* parent, const QString& caption, const QString& dir) = 0;
+    // `echo` is how the typed text is shown (Password: as "*").
     virtual std::optional<QString> inputText(QWidget* parent, const QString& title, const QString& label,
-                                             const QString& text) = 0;
+                                             const QString& text, QLineEdit::EchoMode echo) = 0;
 };
 
 namespace Msg {
@@ -57,6 +59,7 @@ QString openFile(QWidget* parent, const QString& caption, const QString& dir, co
 QString saveFile(QWidget* parent, const QString& caption, const QString& dir, const QString& filter);
 QString directory(QWidget* parent, const QString& caption, const QString& dir);
 std::optional<QString> inputText(QWidget* parent, const QString& title, const QString& label,
-                                 const QString& text = QString());
+                                 const QString& text = QString(),
+                                 QLineEdit::EchoMode echo = QLineEdit::Normal);
 
 } // namespace Msg

@@ -3,7 +3,9 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTimer>
+#include <QValidator>
 #include <cmath>
 
 namespace {
@@ -14,12 +16,30 @@ const QChar Yuan(0xFFE5); // ￥
 bool fieldChange(Qt::FocusReason reason) {
     return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
 }
+
 } // namespace
+
+// What the box may hold: digits with at most one "." (while being typed),
+// or the shown form with its leading "￥". Every way text arrives (keys,
+// paste, drop, an input method) passes here; anything else is refused whole.
+// A minus sign is never typed; a negative amount the box was given stays
+// editable.
+class MoneyBox::AmountValidator final : public QValidator {
+public:
+    using QValidator::QValidator;
+    bool signAllowed = false;
+    State validate(QString& input, int&) const override {
+        static const QRegularExpression plain(QStringLiteral("^\\x{FFE5}?[0-9]*(\\.[0-9]*)?$"));
+        static const QRegularExpression withSign(QStringLiteral("^\\x{FFE5}?-?[0-9]*(\\.[0-9]*)?$"));
+        return (signAllowed ? withSign : plain).match(input).hasMatch() ? Acceptable : Invalid;
+    }
+};
 
 namespace Money {
 
 QString text(double amount) {
-    if (amount == 0) amount = 0; // no "-0.00"
+    // What rounds to zero cents is zero: no "-0.00".
+    if (std::fabs(amount) < 0.005) amount = 0;
     return Yuan + QString::number(amount, 'f', 2);
 }
 
@@ -50,14 +70,22 @@ QString shortest(double amount) {
 } // namespace Money
 
 MoneyBox::MoneyBox(QWidget* parent) : QLineEdit(parent) {
+    m_validator = new AmountValidator(this);
+    setValidator(m_validator);
     setText(Money::text(0));
-    // Only digits and "." are typed here; an input method would bypass the key filter.
+    // Only digits and "." are typed here; no composing window.
     setAttribute(Qt::WA_InputMethodEnabled, false);
+}
+
+void MoneyBox::setAmount(double amount) {
+    m_validator->signAllowed = amount <= -0.005;
+    setText(Money::text(amount));
 }
 
 void MoneyBox::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
     if (!fieldChange(event->reason())) return;
+    m_validator->signAllowed = Money::readOrZero(text()) < 0;
     if (text().contains(Yuan)) {
         QString bare = text();
         bare.remove(Yuan);
@@ -82,30 +110,11 @@ void MoneyBox::focusOutEvent(QFocusEvent* event) {
 
 void MoneyBox::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
-    if (key == Qt::Key_Backspace) {
-        QLineEdit::keyPressEvent(event);
-        return;
-    }
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         if (m_next) m_next->setFocus(Qt::TabFocusReason);
         event->accept(); // never reaches the dialog's default button
         return;
     }
-    if (key == Qt::Key_Escape || key == Qt::Key_Delete) { // the dialog's cancel; deleting forward
-        QLineEdit::keyPressEvent(event);
-        return;
-    }
-    const QString typed = event->text();
-    if (typed.isEmpty()) { // cursor movement, Delete, Tab and the like
-        QLineEdit::keyPressEvent(event);
-        return;
-    }
-    const bool digit =
-        typed.size() == 1 && typed.at(0) >= QLatin1Char('0') && typed.at(0) <= QLatin1Char('9');
-    const bool point = typed == QLatin1String(".") && !text().contains(QLatin1Char('.'));
-    if (digit || point) {
-        QLineEdit::keyPressEvent(event);
-        return;
-    }
-    event->accept(); // any other character, control keys such as paste included, is dropped
+    // Typing replaces the selection, then the box's rules (its validator) decide.
+    QLineEdit::keyPressEvent(event);
 }

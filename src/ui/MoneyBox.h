@@ -20,9 +20,9 @@ QString shortest(double amount);
 
 // The single-line box in which every amount is typed. It shows "￥0.00";
 // on receiving the focus the "￥" goes so that the bare number can be edited
-// (and the text is selected, unless switched off); only digits, one "." and
-// Backspace can be typed; on leaving, a readable number becomes "￥" with
-// two decimals again, while an unreadable text (an emptied box) stays as it is.
+// (and the text is selected, unless switched off); whatever arrives (typed, pasted,
+// dropped) must leave digits with at most one "." or it is refused whole; on leaving, a readable number
+// becomes "￥" with two decimals again, while an unreadable text (an emptied box) stays as it is.
 class MoneyBox : public QLineEdit {
     Q_OBJECT
 public:
@@ -37,7 +37,7 @@ public:
 
     std::optional<double> amount() const { return Money::read(text()); }
     double amountOrZero() const { return Money::readOrZero(text()); }
-    void setAmount(double amount) { setText(Money::text(amount)); }
+    void setAmount(double amount);
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
@@ -45,6 +45,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    class AmountValidator;
+    AmountValidator* m_validator = nullptr;
     bool m_selectOnFocus = true;
     QPointer<QWidget> m_next;
 };

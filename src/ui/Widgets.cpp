@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTimer>
 
 namespace {
@@ -26,4 +27,11 @@ void selectAllOnFocus(QLineEdit* edit) {
 }
 void selectAllOnFocus(QPlainTextEdit* edit) {
     edit->installEventFilter(new SelectAllFilter(edit));
+}
+
+void noAutoDefaultButtons(QWidget* root) {
+    for (QPushButton* b : root->findChildren<QPushButton*>()) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
 }

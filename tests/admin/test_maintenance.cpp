@@ -109,6 +109,7 @@ private Q_SLOTS:
         m_msg->answer(QMessageBox::No);
         r.restoreSelected();
         QCOMPARE(rows(QStringLiteral("班级")), 2);
+        QCOMPARE(m_msg->last().defaultButton, QMessageBox::No); // a stray Enter restores nothing
         m_msg->answer(QMessageBox::Yes);
         r.restoreSelected();
         QTRY_COMPARE(r.result(), int(QDialog::Accepted));
@@ -305,6 +306,8 @@ private Q_SLOTS:
         m_msg->answer(QMessageBox::No);
         Maintenance::initialiseSystem(nullptr);
         QCOMPARE(rows(QStringLiteral("班级")), 1);
+        QCOMPARE(m_msg->shown[0].defaultButton, QMessageBox::No);
+        QCOMPARE(m_msg->shown[1].defaultButton, QMessageBox::No);
         QCOMPARE(
             m_msg->shown[0].text,
             QStringLiteral(

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -105,6 +106,51 @@ private Q_SLOTS:
         QCOMPARE(granted(QStringLiteral("超级管理员")), 22);
     }
 
+    // The operator whose ticks are shown and written is the list's current one,
+    // chosen by arrow keys as well as by a click, and again after adding or deleting.
+    void arrowKeysChooseTheOperator() {
+        PermissionsDialog w;
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        auto* list = w.findChild<QListWidget*>(QStringLiteral("lvUser"));
+        add(w, QStringLiteral("张三"), QStringLiteral("1"));
+        QCOMPARE(list->currentItem()->text(), QStringLiteral("超级管理员"));
+        QCOMPARE(w.currentOperator(), QStringLiteral("超级管理员"));
+        QCOMPARE(permissionRow(w, QStringLiteral("打印"))->checkState(0), Qt::Checked);
+
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(list->currentItem()->text(), QStringLiteral("张三"));
+        QCOMPARE(w.currentOperator(), QStringLiteral("张三"));
+        QCOMPARE(permissionRow(w, QStringLiteral("打印"))->checkState(0), Qt::Unchecked);
+        permissionRow(w, QStringLiteral("打印"))->setCheckState(0, Qt::Checked);
+        QCOMPARE(row(QStringLiteral("张三")).value(QStringLiteral("打印")).toInt(), 1);
+        QCOMPARE(granted(QStringLiteral("超级管理员")), 22);
+
+        // The password prompt names the operator highlighted and hides what is typed.
+        m_msg->answer(QStringLiteral("秘密"));
+        QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("cmdXiuGai")), Qt::LeftButton);
+        QCOMPARE(m_msg->shown.at(m_msg->shown.size() - 2).text, QStringLiteral("请输入操作员 张三 的新密码"));
+        QCOMPARE(m_msg->shown.at(m_msg->shown.size() - 2).echo, QLineEdit::Password);
+        QCOMPARE(row(QStringLiteral("张三")).text(QStringLiteral("密码")),
+                 passwordDigest(QStringLiteral("秘密")));
+
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Up);
+        QCOMPARE(w.currentOperator(), QStringLiteral("超级管理员"));
+        QCOMPARE(permissionRow(w, QStringLiteral("打印"))->checkState(0), Qt::Checked);
+        QTest::keyClick(list, Qt::Key_Down);
+        m_msg->answer(QMessageBox::Yes);
+        w.deleteSelected();
+        QCOMPARE(row(QStringLiteral("张三")).rowCount(), 0);
+        QCOMPARE(list->currentItem()->text(), QStringLiteral("超级管理员"));
+        QCOMPARE(w.currentOperator(), QStringLiteral("超级管理员"));
+        QCOMPARE(permissionRow(w, QStringLiteral("打印"))->checkState(0), Qt::Checked);
+        permissionRow(w, QStringLiteral("班级设置"))->setCheckState(0, Qt::Unchecked);
+        QCOMPARE(granted(QStringLiteral("超级管理员")), 21);
+    }
+
     void resetPassword() {
         PermissionsDialog w;
         m_msg->answer(QStringLiteral("   "));
@@ -115,6 +161,7 @@ private Q_SLOTS:
         w.resetPassword();
         QCOMPARE(m_msg->shown.first().text, QStringLiteral("请输入操作员 超级管理员 的新密码"));
         QCOMPARE(m_msg->shown.first().title, QStringLiteral("请输入新密码"));
+        QCOMPARE(m_msg->shown.first().echo, QLineEdit::Password);
         QCOMPARE(row(QStringLiteral("超级管理员")).text(QStringLiteral("密码")),
                  passwordDigest(QStringLiteral("新的")));
         QCOMPARE(m_msg->last().text, QStringLiteral("密码修改成功,操作员 超级管理员 下次登录需使用新密码。"));

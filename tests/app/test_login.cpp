@@ -6,6 +6,7 @@
 #include "data/IniFile.h"
 #include "data/Session.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -64,6 +65,8 @@ private Q_SLOTS:
 
     void trimmedPasswordSignsIn() {
         LoginDialog d;
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
         QSignalSpy spy(&d, &LoginDialog::signedIn);
         QCOMPARE(users(d)->currentText(), QStringLiteral("超级管理员"));
         pass(d)->setText(QStringLiteral("  637  "));
@@ -86,6 +89,39 @@ private Q_SLOTS:
         QCOMPARE(m_msg->last().title, QStringLiteral("警告"));
         QCOMPARE(m_msg->last().icon, QMessageBox::Warning);
         QVERIFY(Session::当前用户().isEmpty());
+    }
+
+    // One Enter is one attempt: at start-up and on "重新登录" (the window over
+    // the main window), a wrong password gives one message.
+    void oneEnterOneAttempt_data() {
+        QTest::addColumn<bool>("overMainWindow");
+        QTest::newRow("start-up") << false;
+        QTest::newRow("sign in again") << true;
+    }
+    void oneEnterOneAttempt() {
+        QFETCH(bool, overMainWindow);
+        QWidget main;
+        if (overMainWindow) {
+            main.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&main));
+        }
+        LoginDialog d(overMainWindow ? &main : nullptr);
+        d.show();
+        d.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        QCOMPARE(QApplication::focusWidget(), pass(d));
+        QSignalSpy spy(&d, &LoginDialog::signedIn);
+        typeText(pass(d), QStringLiteral("638"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(m_msg->texts(), QStringList{QStringLiteral("用户名与密码不匹配,请重新输入！")});
+        QCOMPARE(spy.count(), 0);
+        QVERIFY(d.isVisible());
+        pass(d)->selectAll();
+        typeText(pass(d), QStringLiteral("637"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(m_msg->shown.size(), 1);
+        QCOMPARE(d.result(), int(QDialog::Accepted));
     }
 
     void apostropheAndChineseOperator() {

@@ -7,13 +7,13 @@
 #include "daily/DailyWorkWindows.h"
 #include "data/Database.h"
 #include "data/Session.h"
+#include "ui/DateBox.h"
 #include "ui/ReportLauncher.h"
 #include "ui/WindowRegistry.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -122,8 +122,8 @@ void TestDailyWork::listFilters() {
     auto w = openList();
     // Opening: 15 days before to 15 days after today, done or not.
     QCOMPARE(subjects(w.get()), (QStringList{"开会", "打扫", "O'Brien 来访"}));
-    QCOMPARE(w->findChild<QDateEdit*>("DTPicker1")->date(), QDate::currentDate().addDays(-15));
-    QCOMPARE(w->findChild<QDateEdit*>("DTPicker2")->date(), QDate::currentDate().addDays(15));
+    QCOMPARE(w->findChild<DateBox*>("DTPicker1")->date(), QDate::currentDate().addDays(-15));
+    QCOMPARE(w->findChild<DateBox*>("DTPicker2")->date(), QDate::currentDate().addDays(15));
 
     auto* combo = w->findChild<QComboBox*>("cmbLeiXing");
     QCOMPARE(combo->currentText(), QString("所有类型"));
@@ -174,8 +174,8 @@ void TestDailyWork::listColumnsAndPrint() {
 void TestDailyWork::addFromTheList() {
     auto list = openList();
     auto e = openEditor(DailyWorkNames::addCaption);
-    QCOMPARE(e->findChild<QDateEdit*>("DTPRiQi")->date(), QDate::currentDate());
-    e->findChild<QDateEdit*>("DTPRiQi")->setDate(QDate::currentDate().addDays(3));
+    QCOMPARE(e->findChild<DateBox*>("DTPRiQi")->date(), QDate::currentDate());
+    e->findChild<DateBox*>("DTPRiQi")->setDate(QDate::currentDate().addDays(3));
     box(e.get(), 0)->setText("  体检通知 ");
     box(e.get(), 1)->setText("王老师");
     box(e.get(), 2)->setText(" 123 ");
@@ -215,7 +215,7 @@ void TestDailyWork::modifyAsTheRemindersOpenIt() {
     QCOMPARE(details(e.get())->toPlainText(), QString("安排"));
     QVERIFY(!e->findChild<QCheckBox*>("Check1")->isChecked());
     e->findChild<QCheckBox*>("Check1")->setChecked(true);
-    e->findChild<QDateEdit*>("DTPRiQi")->setDate(QDate::currentDate().addDays(1));
+    e->findChild<DateBox*>("DTPRiQi")->setDate(QDate::currentDate().addDays(1));
     box(e.get(), 0)->setText(" 打扫教室 ");
     // No list window is open: the item is saved and nothing is refilled.
     e->findChild<QPushButton*>("cmdOK")->click();
@@ -230,7 +230,7 @@ void TestDailyWork::modifyAsTheRemindersOpenIt() {
     // A done item is read back with its box checked.
     auto again = openEditor(DailyWorkNames::modifyCaption, id);
     QVERIFY(again->findChild<QCheckBox*>("Check1")->isChecked());
-    QCOMPARE(again->findChild<QDateEdit*>("DTPRiQi")->date(), QDate::currentDate().addDays(1));
+    QCOMPARE(again->findChild<DateBox*>("DTPRiQi")->date(), QDate::currentDate().addDays(1));
 }
 
 void TestDailyWork::enterMovesThenSaves() {

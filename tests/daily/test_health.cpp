@@ -7,13 +7,13 @@
 #include "daily/HealthWindows.h"
 #include "data/Database.h"
 #include "data/Session.h"
+#include "ui/DateBox.h"
 #include "ui/GroupTree.h"
 #include "ui/ReportLauncher.h"
 #include "ui/WindowRegistry.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -169,14 +169,14 @@ void TestHealth::pickChild() {
     fillChildren();
     auto w = openEntry();
     QCOMPARE(w->tree()->topLevelItemCount(), 2);
-    w->findChild<QDateEdit*>("DTPTiJian")->setDate(QDate(2024, 4, 1));
+    w->findChild<DateBox*>("DTPTiJian")->setDate(QDate(2024, 4, 1));
     box(w.get(), 2)->setText("110");
     pick(w.get(), 0, 0);
     QCOMPARE(box(w.get(), 0)->text(), QString("1"));
     QCOMPARE(box(w.get(), 1)->text(), QString("张三"));
     QCOMPARE(w->pickedClass(), QString("大班"));
-    QCOMPARE(w->findChild<QDateEdit*>("DTPChuSheng")->date(), QDate(2019, 5, 6));
-    QCOMPARE(w->findChild<QDateEdit*>("DTPTiJian")->date(), QDate(2024, 4, 1));
+    QCOMPARE(w->findChild<DateBox*>("DTPChuSheng")->date(), QDate(2019, 5, 6));
+    QCOMPARE(w->findChild<DateBox*>("DTPTiJian")->date(), QDate(2024, 4, 1));
     QCOMPARE(box(w.get(), 2)->text(), QString("110"));
     pick(w.get(), 1, 0);
     QCOMPARE(w->pickedClass(), QString("小'班"));
@@ -188,7 +188,7 @@ void TestHealth::saveThenReset() {
     auto list = openList();
     auto w = openEntry();
     pick(w.get(), 0, 1);
-    w->findChild<QDateEdit*>("DTPTiJian")->setDate(QDate::currentDate().addDays(-2));
+    w->findChild<DateBox*>("DTPTiJian")->setDate(QDate::currentDate().addDays(-2));
     box(w.get(), 2)->setText(" 120cm ");
     box(w.get(), 9)->setText("正常");
     w->findChild<QPlainTextEdit*>("txtInfo(18)")->setPlainText("  复查\n");
@@ -212,8 +212,8 @@ void TestHealth::saveThenReset() {
     for (int i = 0; i <= 17; ++i)
         QVERIFY2(box(w.get(), i)->text().isEmpty(), qPrintable(QString::number(i)));
     QVERIFY(w->findChild<QPlainTextEdit*>("txtInfo(18)")->toPlainText().isEmpty());
-    QCOMPARE(w->findChild<QDateEdit*>("DTPChuSheng")->date(), QDate::currentDate());
-    QCOMPARE(w->findChild<QDateEdit*>("DTPTiJian")->date(), QDate::currentDate());
+    QCOMPARE(w->findChild<DateBox*>("DTPChuSheng")->date(), QDate::currentDate());
+    QCOMPARE(w->findChild<DateBox*>("DTPTiJian")->date(), QDate::currentDate());
     QVERIFY(w->findChild<QPushButton*>("cmdSave")->isEnabled());
     QCOMPARE(w->pickedClass(), QString("大班"));
 }

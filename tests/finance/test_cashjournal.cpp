@@ -10,12 +10,12 @@
 #include "finance/CashJournalWindow.h"
 #include "report/Export.h"
 #include "report/window/ReportWindow.h"
+#include "ui/DateBox.h"
 #include "ui/ReportLauncher.h"
 #include "ui/WindowRegistry.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
-#include <QDateEdit>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -94,8 +94,8 @@ private:
         return w;
     }
     static void query(CashJournalWindow* w, const QDate& first, const QDate& last) {
-        w->findChild<QDateEdit*>("DTPicker1")->setDate(first);
-        w->findChild<QDateEdit*>("DTPicker2")->setDate(last);
+        w->findChild<DateBox*>("DTPicker1")->setDate(first);
+        w->findChild<DateBox*>("DTPicker2")->setDate(last);
         QTest::mouseClick(w->findChild<QPushButton*>("Command1"), Qt::LeftButton);
     }
 };
@@ -167,8 +167,8 @@ void TestCashJournal::windowOpensOnToday() {
     QCOMPARE(w->objectName(), QString("frm收支日记账"));
     QCOMPARE(w->windowTitle(), QString("收支日记账"));
     QCOMPARE(w->list()->objectName(), QString("lvShouZhi"));
-    QCOMPARE(w->findChild<QDateEdit*>("DTPicker1")->date(), QDate::currentDate());
-    QCOMPARE(w->findChild<QDateEdit*>("DTPicker2")->date(), QDate::currentDate());
+    QCOMPARE(w->findChild<DateBox*>("DTPicker1")->date(), QDate::currentDate());
+    QCOMPARE(w->findChild<DateBox*>("DTPicker2")->date(), QDate::currentDate());
     QStringList captions;
     for (int c = 0; c < w->model()->columnCount(); ++c)
         captions << w->model()->headerData(c, Qt::Horizontal).toString();
@@ -202,7 +202,7 @@ void TestCashJournal::queryPrintAndExport() {
     QCOMPARE(printed, marchLines);
 
     // Changing the pickers without "查询" does not change what was shown.
-    w->findChild<QDateEdit*>("DTPicker1")->setDate(QDate(2020, 1, 1));
+    w->findChild<DateBox*>("DTPicker1")->setDate(QDate(2020, 1, 1));
     QTemporaryDir dir;
     const QString path = dir.filePath("journal.xlsx");
     QString opened;

@@ -7,6 +7,7 @@
 #include "data/Session.h"
 #include "finance/Commission.h"
 #include "finance/CommissionWindows.h"
+#include "ui/DateBox.h"
 #include "ui/MoneyBox.h"
 #include "ui/ReportLauncher.h"
 #include "ui/WindowRegistry.h"
@@ -14,7 +15,6 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -133,8 +133,8 @@ void TestCommission::listOpensOnTheLastMonth() {
     QCOMPARE(w->list()->objectName(), QString("lvZhiFuYongJin"));
     QCOMPARE(column(w.get(), "介绍人姓名"), (QStringList{"第一天", "今天"}));
     QCOMPARE(column(w.get(), "支付金额"), (QStringList{"300", "1250.5"}));
-    QCOMPARE(w->findChild<QDateEdit*>("DTPicker1")->date(), today.addMonths(-1));
-    QCOMPARE(w->findChild<QDateEdit*>("DTPicker2")->date(), today);
+    QCOMPARE(w->findChild<DateBox*>("DTPicker1")->date(), today.addMonths(-1));
+    QCOMPARE(w->findChild<DateBox*>("DTPicker2")->date(), today);
 
     QStringList captions;
     for (int c = 0; c < w->model()->columnCount(); ++c)
@@ -162,13 +162,13 @@ void TestCommission::queryFilters() {
     addPayment("2024-03-31", "O'Brien", 1);
     addPayment("2024-04-01", "王阿姨", 1);
     auto w = openList();
-    w->findChild<QDateEdit*>("DTPicker1")->setDate(QDate(2024, 3, 1));
-    w->findChild<QDateEdit*>("DTPicker2")->setDate(QDate(2024, 3, 31));
+    w->findChild<DateBox*>("DTPicker1")->setDate(QDate(2024, 3, 1));
+    w->findChild<DateBox*>("DTPicker2")->setDate(QDate(2024, 3, 31));
     typeText(w->findChild<QLineEdit*>("txtKey"), keyword);
     QTest::mouseClick(w->findChild<QPushButton*>("Command1"), Qt::LeftButton);
     QCOMPARE(column(w.get(), "介绍人姓名"), names);
     QCOMPARE(w->findChild<QLineEdit*>("txtKey")->text(), QString());
-    QCOMPARE(w->findChild<QDateEdit*>("DTPicker1")->date(), QDate(2024, 3, 1));
+    QCOMPARE(w->findChild<DateBox*>("DTPicker1")->date(), QDate(2024, 3, 1));
 }
 
 void TestCommission::toolbarPrintDeleteAndDoubleClick() {
@@ -225,6 +225,7 @@ void TestCommission::requiredFields_data() {
     QTest::newRow("no introducer") << -1 << "￥100.00" << false;
     QTest::newRow("emptied amount") << 0 << "" << false;
     QTest::newRow("blank amount") << 0 << "   " << false;
+    QTest::newRow("a point is no amount") << 0 << "." << false;
     QTest::newRow("zero passes") << 0 << "￥0.00" << true;
 }
 
@@ -250,17 +251,17 @@ void TestCommission::addingSavesAndRefills() {
     introducers();
     addPayment("2020-01-01", "很久以前", 1);
     auto w = openList();
-    w->findChild<QDateEdit*>("DTPicker1")->setDate(QDate(2020, 1, 1));
+    w->findChild<DateBox*>("DTPicker1")->setDate(QDate(2020, 1, 1));
     QTest::mouseClick(w->findChild<QPushButton*>("Command1"), Qt::LeftButton);
     QCOMPARE(w->model()->rowCount(), 1);
 
     std::unique_ptr<CommissionEditor> e(openEditor(w.get(), "添加支付记录"));
     QCOMPARE(e->objectName(), QString("frm支付佣金登记"));
-    QCOMPARE(e->findChild<QDateEdit*>("DTPRiQi")->date(), QDate::currentDate());
+    QCOMPARE(e->findChild<DateBox*>("DTPRiQi")->date(), QDate::currentDate());
     auto* combo = e->findChild<QComboBox*>("cmbJieShaoRen");
     QCOMPARE(combo->count(), 3);
     QCOMPARE(combo->currentIndex(), -1);
-    e->findChild<QDateEdit*>("DTPRiQi")->setDate(QDate::currentDate().addDays(-3));
+    e->findChild<DateBox*>("DTPRiQi")->setDate(QDate::currentDate().addDays(-3));
     combo->setCurrentIndex(1);
     auto* amount = e->findChild<MoneyBox*>("txtJine");
     amount->setFocus();
@@ -293,7 +294,7 @@ void TestCommission::modifyingKeepsTheRest() {
     addPayment(day(5), "O'Brien", 88.8, "旧备注");
     auto w = openList();
     std::unique_ptr<CommissionEditor> e(openEditor(w.get(), "修改支付记录", "2"));
-    QCOMPARE(e->findChild<QDateEdit*>("DTPRiQi")->date(), QDate::currentDate().addDays(-5));
+    QCOMPARE(e->findChild<DateBox*>("DTPRiQi")->date(), QDate::currentDate().addDays(-5));
     QCOMPARE(e->findChild<QComboBox*>("cmbJieShaoRen")->currentText(), QString("O'Brien"));
     QCOMPARE(e->findChild<QLineEdit*>("txtJine")->text(), QString("￥88.80"));
     auto* remark = e->findChild<QPlainTextEdit*>("txtBeiZhu");
@@ -304,7 +305,7 @@ void TestCommission::modifyingKeepsTheRest() {
     e->hide();
     e->show();
     QCOMPARE(remark->toPlainText(), QString("新的 'quoted' 备注"));
-    e->findChild<QDateEdit*>("DTPRiQi")->setDate(first);
+    e->findChild<DateBox*>("DTPRiQi")->setDate(first);
     QTest::mouseClick(e->findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
     QCOMPARE(m_msgs->texts(), QStringList{"修改成功。"});
 

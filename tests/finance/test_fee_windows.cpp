@@ -4,11 +4,13 @@
 // leaves behind.
 #include "TestSupport.h"
 #include "app/Registry.h"
+#include "data/AppPaths.h"
 #include "data/Database.h"
 #include "data/IniFile.h"
 #include "finance/FeeEntry.h"
 #include "finance/FeeWindows.h"
 #include "records/Standards.h"
+#include "ui/DateBox.h"
 #include "ui/GroupTree.h"
 #include "ui/MoneyBox.h"
 #include "ui/ReportLauncher.h"
@@ -16,7 +18,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
+#include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -52,6 +54,7 @@ private Q_SLOTS:
     void pureRefundAndReset();
     void printAndExitAfterSave();
     void badDateRefused();
+    void failedReadKeepsTheAmountsAndZeroHasNoSign();
 
 private:
     std::unique_ptr<TestAppDir> m_app;
@@ -143,8 +146,8 @@ void TestFeeWindows::listShowsTheLastMonth() {
     auto* combo = w->findChild<QComboBox*>("cmbBanJi");
     QCOMPARE(combo->currentText(), QString("所有班级"));
     QCOMPARE(combo->count(), 3);
-    QCOMPARE(w->findChild<QDateEdit*>("DTPicker1")->date(), today.addMonths(-1));
-    QCOMPARE(w->findChild<QDateEdit*>("DTPicker2")->date(), today);
+    QCOMPARE(w->findChild<DateBox*>("DTPicker1")->date(), today.addMonths(-1));
+    QCOMPARE(w->findChild<DateBox*>("DTPicker2")->date(), today);
 
     // 18 columns: the hidden ID, then the table's columns 2 to 18.
     QStringList captions;
@@ -186,8 +189,8 @@ void TestFeeWindows::queryFilters() {
     addFee("2024-03-31", "O'Neil", "小'班");
     addFee("2024-04-01", "张三", "大班");
     auto w = openList();
-    w->findChild<QDateEdit*>("DTPicker1")->setDate(QDate(2024, 3, 1));
-    w->findChild<QDateEdit*>("DTPicker2")->setDate(QDate(2024, 3, 31));
+    w->findChild<DateBox*>("DTPicker1")->setDate(QDate(2024, 3, 1));
+    w->findChild<DateBox*>("DTPicker2")->setDate(QDate(2024, 3, 31));
     auto* combo = w->findChild<QComboBox*>("cmbBanJi");
     combo->setCurrentIndex(combo->findText(className));
     typeText(w->findChild<QLineEdit*>("txtKey"), keyword);
@@ -195,7 +198,7 @@ void TestFeeWindows::queryFilters() {
     QCOMPARE(this->names(w.get()), names);
     QCOMPARE(w->findChild<QLineEdit*>("txtKey")->text(), QString());
     QCOMPARE(combo->currentText(), className);
-    QCOMPARE(w->findChild<QDateEdit*>("DTPicker1")->date(), QDate(2024, 3, 1));
+    QCOMPARE(w->findChild<DateBox*>("DTPicker1")->date(), QDate(2024, 3, 1));
 }
 
 void TestFeeWindows::reprintAndSummary() {
@@ -376,6 +379,32 @@ void TestFeeWindows::badDateRefused() {
     QCOMPARE(box(e.get(), 1)->text(), QString("2024-02-30"));
     QVERIFY(!e->savedAnything());
     QCOMPARE(db::Connection::open().query(db::Statement("SELECT * FROM [幼儿收退费]")).rowCount(), 0);
+}
+
+// A child that cannot be read leaves every amount as typed; items and a
+// refund that cancel show a total of zero without a sign.
+void TestFeeWindows::failedReadKeepsTheAmountsAndZeroHasNoSign() {
+    fillChildren();
+    Settings::write("窗口设置", "收退费时使用收费标准", "0");
+    std::unique_ptr<FeeEntryWindow> e(openEntry(nullptr));
+    box(e.get(), 3)->setText("￥0.70");
+    box(e.get(), 4)->setText("￥0.10");
+    box(e.get(), 13)->setText("￥0.80"); // 0.7 + 0.1 - 0.8 is a hair below zero
+    QCOMPARE(box(e.get(), 14)->text(), QString("￥0.00"));
+
+    const QString file = AppPaths::databaseFile();
+    QVERIFY(QFile::rename(file, file + ".away"));
+    pick(e.get(), 0, 0);
+    QVERIFY(QFile::rename(file + ".away", file));
+    QCOMPARE(box(e.get(), 3)->text(), QString("￥0.70"));
+    QCOMPARE(box(e.get(), 4)->text(), QString("￥0.10"));
+    QCOMPARE(box(e.get(), 13)->text(), QString("￥0.80"));
+    QCOMPARE(box(e.get(), 2)->text(), QString());
+
+    pick(e.get(), 0, 0); // read now: the amounts start again from zero
+    QCOMPARE(box(e.get(), 2)->text(), QString("张三"));
+    QCOMPARE(box(e.get(), 3)->text(), QString("￥0.00"));
+    QCOMPARE(box(e.get(), 13)->text(), QString("￥0.00"));
 }
 
 QTEST_MAIN(TestFeeWindows)

@@ -8,6 +8,7 @@
 #include "finance/LedgerRecords.h"
 #include "finance/LoanWindows.h"
 #include "finance/Loans.h"
+#include "ui/DateBox.h"
 #include "ui/MoneyBox.h"
 #include "ui/ReportLauncher.h"
 #include "ui/WindowRegistry.h"
@@ -15,7 +16,6 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -151,8 +151,8 @@ void TestLoans::listAndTypeFilter() {
     QCOMPARE(types->currentText(), QString("所有类型"));
     QCOMPARE(types->count(), 5);
 
-    w->findChild<QDateEdit*>("DTPicker1")->setDate(QDate(2024, 3, 1));
-    w->findChild<QDateEdit*>("DTPicker2")->setDate(QDate(2024, 3, 31));
+    w->findChild<DateBox*>("DTPicker1")->setDate(QDate(2024, 3, 1));
+    w->findChild<DateBox*>("DTPicker2")->setDate(QDate(2024, 3, 31));
     types->setCurrentIndex(types->findText(type));
     click(w.get(), "Command1");
     QCOMPARE(column(w.get(), "相关人员"), persons);
@@ -177,6 +177,8 @@ void TestLoans::checks_data() {
                              << "借贷类型是必选项目，请选择！";
     QTest::newRow("no amount") << 2 << ""
                                << "借贷金额是必填项目，请填写完整！";
+    QTest::newRow("a point is no amount") << 2 << "."
+                                          << "借贷金额是必填项目，请填写完整！";
     QTest::newRow("zero passes") << 2 << "￥0.00"
                                  << "成功添加借贷记录";
 }
@@ -192,7 +194,7 @@ void TestLoans::checks() {
     e->findChild<QLineEdit*>("txtJine")->setText(amount);
     click(e.get(), "cmdOK");
     QCOMPARE(m_msgs->texts(), QStringList{message});
-    QCOMPARE(e->isVisible(), type < 0 || amount.isEmpty());
+    QCOMPARE(e->isVisible(), !message.startsWith(QStringLiteral("成功")));
 }
 
 void TestLoans::addingThroughTheKeyboard() {
@@ -237,7 +239,7 @@ void TestLoans::editKeepsTheRowAndShowsAllTypes() {
     QCOMPARE(e->findChild<QComboBox*>("cmbJieDai")->currentText(), QString("借入"));
     QCOMPARE(e->findChild<QLineEdit*>("txtJine")->text(), QString("￥500.00"));
     QCOMPARE(e->findChild<QLineEdit*>("txtRenYuan")->text(), QString("x"));
-    QCOMPARE(e->findChild<QDateEdit*>("DTPRiQi")->date(), first);
+    QCOMPARE(e->findChild<DateBox*>("DTPRiQi")->date(), first);
     e->findChild<QPlainTextEdit*>("txtBeiZhu")->setPlainText("利息另计");
     click(e.get(), "cmdOK");
     QCOMPARE(m_msgs->texts(), QStringList{"修改成功。"});

@@ -7,6 +7,7 @@
 #include "data/Session.h"
 #include "finance/OtherIncome.h"
 #include "finance/OtherIncomeWindows.h"
+#include "ui/DateBox.h"
 #include "ui/MoneyBox.h"
 #include "ui/ReportLauncher.h"
 #include "ui/WindowRegistry.h"
@@ -14,7 +15,6 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -145,8 +145,8 @@ void TestOtherIncome::listAndFilters() {
     QCOMPARE(items->currentText(), QString("全部项目"));
     QCOMPARE(types->currentText(), QString("全部"));
 
-    w->findChild<QDateEdit*>("DTPicker1")->setDate(QDate(2024, 3, 1));
-    w->findChild<QDateEdit*>("DTPicker2")->setDate(QDate(2024, 3, 31));
+    w->findChild<DateBox*>("DTPicker1")->setDate(QDate(2024, 3, 1));
+    w->findChild<DateBox*>("DTPicker2")->setDate(QDate(2024, 3, 31));
     items->setCurrentIndex(items->findText(item));
     types->setCurrentIndex(types->findText(type));
     click(w.get(), "Command1");
@@ -216,6 +216,7 @@ void TestOtherIncome::requiredFields_data() {
     QTest::addColumn<QString>("amount");
     QTest::newRow("no item") << -1 << "￥1.00";
     QTest::newRow("no amount") << 1 << "";
+    QTest::newRow("a point is no amount") << 1 << ".";
 }
 
 void TestOtherIncome::requiredFields() {
@@ -241,7 +242,7 @@ void TestOtherIncome::saveRefillsTheLastMonth() {
     auto* items = w->findChild<QComboBox*>("cmbXiangMu");
     types->setCurrentIndex(types->findText("收入"));
     items->setCurrentIndex(items->findText("捐赠"));
-    w->findChild<QDateEdit*>("DTPicker1")->setDate(QDate(2020, 1, 1));
+    w->findChild<DateBox*>("DTPicker1")->setDate(QDate(2020, 1, 1));
     click(w.get(), "Command1");
     QCOMPARE(column(w.get(), "备注"), (QStringList{"old income", "gift"}));
 
@@ -255,7 +256,7 @@ void TestOtherIncome::saveRefillsTheLastMonth() {
     types->setCurrentIndex(types->findText("全部"));
     w->列出其他收支();
     QCOMPARE(column(w.get(), "备注"), (QStringList{"rent", "gift", "new rent"}));
-    QCOMPARE(w->findChild<QDateEdit*>("DTPicker1")->date(), QDate(2020, 1, 1));
+    QCOMPARE(w->findChild<DateBox*>("DTPicker1")->date(), QDate(2020, 1, 1));
 }
 
 void TestOtherIncome::modifyKeepsTheRecordsOwnType() {

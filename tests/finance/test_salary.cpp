@@ -8,6 +8,7 @@
 #include "data/Session.h"
 #include "finance/SalaryPayments.h"
 #include "finance/SalaryWindows.h"
+#include "ui/DateBox.h"
 #include "ui/GroupTree.h"
 #include "ui/MoneyBox.h"
 #include "ui/ReportLauncher.h"
@@ -15,7 +16,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -129,8 +129,8 @@ void TestSalary::listPeriodAndName() {
     auto w = openList();
 
     QCOMPARE(names(w.get()), (QStringList{"张老师", "O'Neil", "小张"}));
-    QCOMPARE(w->findChild<QDateEdit*>("DTPicker1")->date(), today.addMonths(-1));
-    QCOMPARE(w->findChild<QDateEdit*>("DTPicker2")->date(), today);
+    QCOMPARE(w->findChild<DateBox*>("DTPicker1")->date(), today.addMonths(-1));
+    QCOMPARE(w->findChild<DateBox*>("DTPicker2")->date(), today);
     QStringList captions;
     for (const ListColumn& c : w->model()->columns())
         captions << c.caption;
@@ -151,8 +151,8 @@ void TestSalary::listPeriodAndName() {
         QCOMPARE(key->text(), QString());
     }
     // A period of one day.
-    w->findChild<QDateEdit*>("DTPicker1")->setDate(today.addDays(-3));
-    w->findChild<QDateEdit*>("DTPicker2")->setDate(today.addDays(-3));
+    w->findChild<DateBox*>("DTPicker1")->setDate(today.addDays(-3));
+    w->findChild<DateBox*>("DTPicker2")->setDate(today.addDays(-3));
     click(w.get(), "Command1");
     QCOMPARE(names(w.get()), QStringList{"小张"});
 }
@@ -270,12 +270,12 @@ void TestSalary::saveThenSaveAgain() {
 
     auto w = openPayment();
     QCOMPARE(w->findChild<QPlainTextEdit*>("txtInfo(8)")->toPlainText(), QString("支付工资\n"));
-    QCOMPARE(w->findChild<QDateEdit*>("DTPFaFang")->date(), QDate::currentDate());
+    QCOMPARE(w->findChild<DateBox*>("DTPFaFang")->date(), QDate::currentDate());
     pick(w.get(), 0, 0);
     w->findChild<QComboBox*>("cmbInfo")->setCurrentIndex(1);
     Q_EMIT w->findChild<QComboBox*>("cmbInfo")->activated(1);
     box(w.get(), 6)->setText("￥150.00");
-    w->findChild<QDateEdit*>("DTPFaFang")->setDate(QDate::currentDate().addDays(-2));
+    w->findChild<DateBox*>("DTPFaFang")->setDate(QDate::currentDate().addDays(-2));
     w->findChild<QPlainTextEdit*>("txtInfo(8)")->setPlainText("  支付工资\n三月  ");
     click(w.get(), "cmdSave");
     QCOMPARE(m_msgs->texts(), QStringList{"支付工资记录保存成功！"});
@@ -299,7 +299,7 @@ void TestSalary::saveThenSaveAgain() {
     QCOMPARE(box(w.get(), 0)->text(), QString());
     QCOMPARE(box(w.get(), 1)->text(), QString());
     QCOMPARE(w->findChild<QPlainTextEdit*>("txtInfo(8)")->toPlainText(), QString("支付工资"));
-    QCOMPARE(w->findChild<QDateEdit*>("DTPFaFang")->date(), QDate::currentDate());
+    QCOMPARE(w->findChild<DateBox*>("DTPFaFang")->date(), QDate::currentDate());
     QVERIFY(w->findChild<QPushButton*>("cmdSave")->isEnabled());
     QCOMPARE(w->findChild<QComboBox*>("cmbInfo")->currentIndex(), 1);
 

@@ -9,13 +9,13 @@
 #include "records/ChildRecord.h"
 #include "records/Photo.h"
 #include "records/PhotoFrame.h"
+#include "ui/DateBox.h"
 #include "ui/ReportLauncher.h"
 #include "ui/WindowRegistry.h"
 #include "ui/list/OpenEditors.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -167,7 +167,7 @@ void ChildEditorTest::opensEmptyForTheFirstChild() {
     QCOMPARE(combo(2)->currentIndex(), -1);
     QCOMPARE(combo(3)->itemText(0), QStringLiteral("赵介绍"));
     QCOMPARE(combo(4)->currentIndex(), -1);
-    QCOMPARE(m_editor->findChild<QDateEdit*>(QStringLiteral("DTPChuSheng"))->date(), QDate::currentDate());
+    QCOMPARE(m_editor->findChild<DateBox*>(QStringLiteral("DTPChuSheng"))->date(), QDate::currentDate());
     const QStringList tags{"学号",     "姓名",     "家庭住址", "联系电话", "",         "",    "父亲姓名",
                            "父亲单位", "母亲姓名", "母亲单位", "父亲电话", "母亲电话", "评语"};
     for (int i = 0; i < tags.size(); ++i)
@@ -184,7 +184,7 @@ void ChildEditorTest::addResetsAndAddsAgain() {
     combo(0)->setCurrentIndex(1);
     combo(2)->setCurrentIndex(0);
     typeText(text(2), QStringLiteral("北京路1号"));
-    m_editor->findChild<QDateEdit*>(QStringLiteral("DTPChuSheng"))->setDate(QDate(2016, 2, 29));
+    m_editor->findChild<DateBox*>(QStringLiteral("DTPChuSheng"))->setDate(QDate(2016, 2, 29));
     m_editor->photoFrame()->loadFile(picture);
     QTest::mouseClick(button("Command2"), Qt::LeftButton);
     QCOMPARE(m_msg->last().text, QStringLiteral("成功添加幼儿 张三 的档案资料"));
@@ -209,7 +209,7 @@ void ChildEditorTest::addResetsAndAddsAgain() {
     QCOMPARE(text(2)->text(), QString());
     QCOMPARE(combo(0)->currentText(), QStringLiteral("男"));
     QCOMPARE(combo(2)->currentIndex(), -1);
-    QCOMPARE(m_editor->findChild<QDateEdit*>(QStringLiteral("DTPChuSheng"))->date(), QDate::currentDate());
+    QCOMPARE(m_editor->findChild<DateBox*>(QStringLiteral("DTPChuSheng"))->date(), QDate::currentDate());
     QCOMPARE(m_editor->photoFrame()->path(), storedPhoto);
     QCOMPARE(QApplication::focusWidget(), text(1));
 
@@ -269,11 +269,11 @@ void ChildEditorTest::modifyUpdatesTheRowInPlace() {
     QCOMPARE(combo(1)->currentText(), QStringLiteral("回族"));
     QCOMPARE(combo(3)->currentText(), QStringLiteral("赵介绍"));
     QCOMPARE(text(10)->text(), QStringLiteral("12345"));
-    QCOMPARE(m_editor->findChild<QDateEdit*>(QStringLiteral("DTPChuSheng"))->date(), QDate(2016, 2, 29));
+    QCOMPARE(m_editor->findChild<DateBox*>(QStringLiteral("DTPChuSheng"))->date(), QDate(2016, 2, 29));
 
     text(1)->setText(QStringLiteral("  乙乙 "));
     combo(2)->setCurrentIndex(1);
-    m_editor->findChild<QDateEdit*>(QStringLiteral("DTPChuSheng"))->setDate(QDate(2018, 3, 10));
+    m_editor->findChild<DateBox*>(QStringLiteral("DTPChuSheng"))->setDate(QDate(2018, 3, 10));
     QTest::mouseClick(button("Command2"), Qt::LeftButton);
     QCOMPARE(m_msg->last().text, QStringLiteral("修改成功。"));
     QVERIFY(!m_editor->isVisible());

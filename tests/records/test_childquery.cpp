@@ -6,12 +6,12 @@
 #include "records/ChildQuery.h"
 #include "records/ChildQueryWindow.h"
 #include "records/ChildRecord.h"
+#include "ui/DateBox.h"
 #include "ui/WindowRegistry.h"
 #include "ui/list/ListModel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -130,8 +130,8 @@ void ChildQueryTest::nameAndClassFillTheChildrenList() {
 
 void ChildQueryTest::birthRangeIncludesBothDays() {
     find<QCheckBox>(QStringLiteral("ckZiDuan(17)"))->setChecked(true);
-    find<QDateEdit>(QStringLiteral("DTPChuSheng(0)"))->setDate(QDate(2019, 5, 1));
-    find<QDateEdit>(QStringLiteral("DTPChuSheng(1)"))->setDate(QDate(2019, 5, 31));
+    find<DateBox>(QStringLiteral("DTPChuSheng(0)"))->setDate(QDate(2019, 5, 1));
+    find<DateBox>(QStringLiteral("DTPChuSheng(1)"))->setDate(QDate(2019, 5, 31));
     m_query->runQuery();
     QVERIFY(m_msg->shown.isEmpty());
     QStringList got = names(m_list.get());

@@ -9,12 +9,12 @@
 #include "records/PhotoFrame.h"
 #include "records/StaffRecords.h"
 #include "records/StaffWindows.h"
+#include "ui/DateBox.h"
 #include "ui/ReportLauncher.h"
 #include "ui/WindowRegistry.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -143,7 +143,7 @@ void TestStaff::newRecordStartsFilledIn() {
     QCOMPARE(combo(e.get(), 2)->currentIndex(), -1);
     QCOMPARE(combo(e.get(), 3)->currentIndex(), -1);
     QCOMPARE(combo(e.get(), 4)->currentIndex(), -1);
-    QCOMPARE(field<QDateEdit>(e.get(), "DTPRuYuan")->date(), QDate::currentDate());
+    QCOMPARE(field<DateBox>(e.get(), "DTPRuYuan")->date(), QDate::currentDate());
 }
 
 void TestStaff::requiredFields_data() {
@@ -180,7 +180,7 @@ void TestStaff::addThenModify() {
         combo(e.get(), 2)->setCurrentIndex(0);
         combo(e.get(), 4)->setCurrentIndex(1);
         type(text(e.get(), 9), " 13800000000 ");
-        field<QDateEdit>(e.get(), "DTPChuSheng")->setDate(QDate(1985, 6, 1));
+        field<DateBox>(e.get(), "DTPChuSheng")->setDate(QDate(1985, 6, 1));
         field<QPlainTextEdit>(e.get(), "txtGeRen")->setPlainText("  两年教龄\n");
         click(e.get(), "cmdSave");
         QCOMPARE(m_msgs->last().text, QString("成功添加教职工 O'Neil 王 的档案资料"));
@@ -214,11 +214,11 @@ void TestStaff::addThenModify() {
         QCOMPARE(text(e.get(), 1)->text(), QString("O'Neil 王"));
         QCOMPARE(combo(e.get(), 5)->currentText(), QString("后勤部"));
         QCOMPARE(combo(e.get(), 3)->currentIndex(), -1);
-        QCOMPARE(field<QDateEdit>(e.get(), "DTPChuSheng")->date(), QDate(1985, 6, 1));
+        QCOMPARE(field<DateBox>(e.get(), "DTPChuSheng")->date(), QDate(1985, 6, 1));
         QCOMPARE(field<QPlainTextEdit>(e.get(), "txtGeRen")->toPlainText(), QString("  两年教龄\n"));
         type(text(e.get(), 12), "园长");
         combo(e.get(), 0)->setCurrentIndex(0);
-        field<QDateEdit>(e.get(), "DTPRuYuan")->setDate(QDate(2020, 9, 1));
+        field<DateBox>(e.get(), "DTPRuYuan")->setDate(QDate(2020, 9, 1));
         click(e.get(), "cmdSave");
         QCOMPARE(m_msgs->texts(), QStringList{"修改成功。"});
         QVERIFY(!e->isVisible());

@@ -8,8 +8,13 @@
 #include "report/preview/PrintPreview.h"
 #include "report/window/ReportWindow.h"
 
+#include "report/engine/PrintSet.h"
+
+#include <QComboBox>
 #include <QDir>
 #include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
@@ -329,6 +334,63 @@ private Q_SLOTS:
         QCOMPARE(ok.preview().shownPage(), 1);
         QVERIFY(ok.buildOnce()); // built once only
         QCOMPARE(ok.preview().engine().GetPages(), 1);
+    }
+
+    // The preview opens over the whole screen the first time and then at the
+    // size it was left at.
+    void previewSizeKept() {
+        ScriptedMessages msgs;
+        {
+            ReportWindow first;
+            QVERIFY(first.windowState().testFlag(Qt::WindowMaximized));
+            first.setWindowState(Qt::WindowNoState);
+            first.resize(900, 560);
+            first.reject();
+        }
+        ReportWindow again;
+        QVERIFY(!again.windowState().testFlag(Qt::WindowMaximized));
+        QCOMPARE(again.size(), QSize(900, 560));
+    }
+
+    // In the report window (a dialog) Enter in the page box or the zoom box
+    // does only that box's "确定": no print dialog, however often it is pressed.
+    void enterInThePreviewBoxesPrintsNothing() {
+        ScriptedMessages msgs;
+        addChildren(40);
+        int printDialogs = 0;
+        clsPrintSet::setPrintDialog([&](QPrinter&, clsPrintSet&) {
+            ++printDialogs;
+            return false;
+        });
+        ReportWindow w;
+        w.打印模版 = 1;
+        w.查询条件命令 = all(QStringLiteral("幼儿档案"));
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTRY_VERIFY(w.preview().engine().GetPages() > 1);
+        QVERIFY(w.findChild<QWidget*>(QStringLiteral("ButtonStrip"))->isVisible());
+
+        auto* page = w.findChild<QLineEdit*>(QStringLiteral("txtPage"));
+        page->setFocus();
+        typeText(page, QStringLiteral("2"));
+        QTest::keyClick(page, Qt::Key_Return);
+        QCOMPARE(w.preview().shownPage(), 2);
+        QTest::keyClick(page, Qt::Key_Return);
+
+        QLineEdit* zoom = w.findChild<QComboBox*>(QStringLiteral("cmbZoom"))->lineEdit();
+        zoom->setFocus();
+        zoom->selectAll();
+        typeText(zoom, QStringLiteral("50"));
+        QTest::keyClick(zoom, Qt::Key_Return);
+        QCOMPARE(w.preview().engine().Zoom(), 50);
+        QTest::keyClick(zoom, Qt::Key_Return);
+
+        clsPrintSet::setPrintDialog({});
+        QCOMPARE(printDialogs, 0);
+        QVERIFY(w.isVisible());
+        for (const QPushButton* b : w.findChildren<QPushButton*>())
+            QVERIFY2(!b->isDefault(), qPrintable(b->objectName()));
     }
 };
 

@@ -16,7 +16,7 @@ QStringList ScriptedMessages::texts() const {
 QMessageBox::StandardButton ScriptedMessages::box(QWidget*, QMessageBox::Icon icon, const QString& title,
                                                   const QString& text, QMessageBox::StandardButtons buttons,
                                                   QMessageBox::StandardButton defaultButton) {
-    shown.append({QStringLiteral("box"), icon, title, text, buttons});
+    shown.append({QStringLiteral("box"), icon, title, text, buttons, defaultButton});
     if (!answers.isEmpty() && answers.head().typeId() == QMetaType::Int)
         return QMessageBox::StandardButton(answers.dequeue().toInt());
     if (defaultButton != QMessageBox::NoButton) return defaultButton;
@@ -41,8 +41,9 @@ QString ScriptedMessages::directory(QWidget*, const QString& caption, const QStr
     return nextPath(QStringLiteral("dir"), caption);
 }
 std::optional<QString> ScriptedMessages::inputText(QWidget*, const QString& title, const QString& label,
-                                                   const QString&) {
-    shown.append({QStringLiteral("input"), QMessageBox::NoIcon, title, label, {}});
+                                                   const QString&, QLineEdit::EchoMode echo) {
+    shown.append(
+        {QStringLiteral("input"), QMessageBox::NoIcon, title, label, {}, QMessageBox::NoButton, echo});
     if (!answers.isEmpty() && answers.head().typeId() == QMetaType::QString) return answers.dequeue().toString();
     return std::nullopt;
 }

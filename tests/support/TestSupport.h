@@ -21,6 +21,8 @@ public:
         QString title;
         QString text;
         QMessageBox::StandardButtons buttons;
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+        QLineEdit::EchoMode echo = QLineEdit::Normal; // of an input prompt
     };
 
     ScriptedMessages() { Msg::setBackend(this); }
@@ -42,7 +44,7 @@ public:
     QString saveFile(QWidget*, const QString& caption, const QString&, const QString&) override;
     QString directory(QWidget*, const QString& caption, const QString&) override;
     std::optional<QString> inputText(QWidget*, const QString& title, const QString& label,
-                                     const QString& text) override;
+                                     const QString& text, QLineEdit::EchoMode echo) override;
 
 private:
     QString nextPath(const QString& kind, const QString& caption);

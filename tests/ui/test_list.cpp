@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "data/Database.h"
 #include "data/Session.h"
+#include "ui/DateBox.h"
 #include "ui/ReportLauncher.h"
 #include "ui/list/FilterBar.h"
 #include "ui/list/ListActions.h"
@@ -12,8 +13,10 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
-#include <QDateEdit>
+#include <QApplication>
 #include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolBar>
@@ -56,8 +59,8 @@ ListWindowConfig loansConfig() {
         ListColumn::of("金额").centered(), ListColumn::of("相关人员"), ListColumn::of("备注")};
     c.query = [](ListWindow& w) {
         db::Statement s("SELECT * FROM [借贷登记] WHERE ");
-        auto* a = w.findChild<QDateEdit*>("DTPicker1");
-        auto* b = w.findChild<QDateEdit*>("DTPicker2");
+        auto* a = w.findChild<DateBox*>("DTPicker1");
+        auto* b = w.findChild<DateBox*>("DTPicker2");
         return s.append(db::dateRange("日期", a->date(), b->date()));
     };
     c.deleteQuestion = "确认删除所选借贷记录信息吗？";
@@ -76,6 +79,31 @@ public:
     LoanWindow() : ListWindow(loansConfig()) {
         filterBar()->addDateRange("查询日期：", QDate(2024, 1, 1), QDate(2024, 1, 31));
         filterBar()->addQueryButton([this] { refill(); });
+    }
+};
+
+// The same list filtered by a typed name as well.
+class PersonLoanWindow : public ListWindow {
+public:
+    PersonLoanWindow() : ListWindow(config()) {
+        filterBar()->addDateRange("查询日期：", QDate(2024, 1, 1), QDate(2024, 1, 31));
+        filterBar()->addLineEdit("txtRenYuan", "相关人员：");
+        filterBar()->addQueryButton([this] { refill(); });
+    }
+
+private:
+    static ListWindowConfig config() {
+        ListWindowConfig c = loansConfig();
+        c.query = [](ListWindow& w) {
+            const auto* person = w.findChild<QLineEdit*>("txtRenYuan");
+            db::Statement s("SELECT * FROM [借贷登记] WHERE ");
+            s.append(db::dateRange("日期", w.findChild<DateBox*>("DTPicker1")->date(),
+                                   w.findChild<DateBox*>("DTPicker2")->date()));
+            if (person && !person->text().isEmpty())
+                s.append(db::Statement(" AND [相关人员]=?", {person->text()}));
+            return s;
+        };
+        return c;
     }
 };
 
@@ -193,8 +221,8 @@ private slots:
         QCOMPARE(w.button(9), nullptr);
 
         // A filter without rows empties a period list.
-        w.findChild<QDateEdit*>("DTPicker1")->setDate(QDate(2023, 1, 1));
-        w.findChild<QDateEdit*>("DTPicker2")->setDate(QDate(2023, 1, 2));
+        w.findChild<DateBox*>("DTPicker1")->setDate(QDate(2023, 1, 1));
+        w.findChild<DateBox*>("DTPicker2")->setDate(QDate(2023, 1, 2));
         QTest::mouseClick(w.findChild<QWidget*>("Command1"), Qt::LeftButton);
         QCOMPARE(w.model()->rowCount(), 0);
         // Double-click on the empty list shows the message where a window asks for it.
@@ -301,6 +329,70 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(db::Error, w.refillOrThrow());
     }
 
+    // Enter in a text filter runs the query; dates typed in the bar are read
+    // whole; a two-line remark keeps every row single-height.
+    void filterKeysAndOneLineRows() {
+        exec("INSERT INTO [借贷登记] VALUES (10, '2024-01-05', '借入', 300, '张', '第一行\n第二行')");
+        exec("INSERT INTO [借贷登记] VALUES (11, '2024-01-06', '归还', 20, '李', '一行')");
+        exec("INSERT INTO [借贷登记] VALUES (12, '2024-03-05', '借出', 5, '王', '')");
+        PersonLoanWindow w;
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QCOMPARE(w.model()->rowCount(), 2);
+
+        const QModelIndex remark = w.model()->index(0, 5);
+        QCOMPARE(remark.data(Qt::DisplayRole).toString(), QStringLiteral("第一行↵第二行"));
+        QCOMPARE(remark.data(Qt::ToolTipRole).toString(), QStringLiteral("第一行\n第二行"));
+        const int twoLineRow = w.list()->visualRect(w.model()->index(0, 1)).height();
+        exec("UPDATE [借贷登记] SET [备注]='一行' WHERE [ID]=10");
+        w.refill();
+        QCOMPARE(w.list()->visualRect(w.model()->index(0, 1)).height(), twoLineRow);
+
+        auto* person = w.findChild<QLineEdit*>("txtRenYuan");
+        person->setFocus();
+        typeText(person, "李");
+        QTest::keyClick(person, Qt::Key_Return);
+        QCOMPARE(w.model()->rowCount(), 1);
+        QCOMPARE(w.model()->text(0, 4), QStringLiteral("李"));
+        QVERIFY(w.isVisible());
+
+        // Typed dates, Tab from one to the next, Enter in the name runs the query.
+        auto* first = w.findChild<DateBox*>("DTPicker1");
+        auto* last = w.findChild<DateBox*>("DTPicker2");
+        first->setFocus();
+        QTRY_COMPARE(first->selectedText(), first->text());
+        typeText(first, "2024.3.1");
+        QTest::keyClick(first, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), last);
+        QTRY_COMPARE(last->selectedText(), last->text());
+        typeText(last, "2024年3月31日");
+        QTest::keyClick(last, Qt::Key_Tab);
+        QCOMPARE(first->text(), QStringLiteral("2024-03-01"));
+        QCOMPARE(last->date(), QDate(2024, 3, 31));
+        person->setFocus();
+        person->selectAll();
+        typeText(person, "王");
+        QTest::keyClick(person, Qt::Key_Return);
+        QCOMPARE(w.model()->rowCount(), 1);
+        QCOMPARE(w.model()->text(0, 4), QStringLiteral("王"));
+        QVERIFY(msgs->texts().isEmpty());
+    }
+
+    // A window opened narrower than its columns widens so that the last
+    // column (a total, say) is not hidden behind the scroll bar.
+    void columnsFitAtOpening() {
+        ListWindowConfig c = loansConfig();
+        c.size = QSize(300, 200);
+        ListWindow w(c);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QHeaderView* h = w.list()->header();
+        const int last = int(c.columns.size()) - 1;
+        QVERIFY(w.width() > 300);
+        QVERIFY(h->sectionViewportPosition(last) + h->sectionSize(last) <= w.list()->viewport()->width());
+    }
+
     void listViewShape() {
         LoanWindow w;
         QTreeView* v = w.list();
@@ -308,7 +400,7 @@ private slots:
         QCOMPARE(v->selectionMode(), QAbstractItemView::ExtendedSelection);
         QCOMPARE(v->editTriggers(), QAbstractItemView::NoEditTriggers);
         QVERIFY(v->uniformRowHeights());
-        QCOMPARE(w.filterBar()->findChild<QDateEdit*>("DTPicker2")->date(), QDate(2024, 1, 31));
+        QCOMPARE(w.filterBar()->findChild<DateBox*>("DTPicker2")->date(), QDate(2024, 1, 31));
     }
 };
 

@@ -3,11 +3,18 @@
 #include "TestSupport.h"
 #include "ui/MoneyBox.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDialog>
+#include <QDropEvent>
+#include <QInputMethodEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 class TestMoneyBox : public QObject {
@@ -53,6 +60,11 @@ void TestMoneyBox::writing() {
     QCOMPARE(Money::text(1250.5), QString("￥1250.50"));
     QCOMPARE(Money::text(-300), QString("￥-300.00"));
     QCOMPARE(Money::text(-0.0), QString("￥0.00"));
+    // Items and a refund that cancel leave a float remainder: still no sign.
+    QCOMPARE(Money::text(0.1 + 0.2 - 0.3 - 1e-9), QString("￥0.00"));
+    QCOMPARE(Money::text(100.1 - 100.1000001), QString("￥0.00"));
+    QCOMPARE(Money::totalText(-0.004), QString("￥0.00 元"));
+    QCOMPARE(Money::text(-0.005), QString("￥-0.01"));
     QCOMPARE(Money::totalText(1500), QString("￥1500.00 元"));
     QCOMPARE(Money::shortest(1250.50), QString("1250.5"));
     QCOMPARE(Money::shortest(300.00), QString("300"));
@@ -62,7 +74,9 @@ void TestMoneyBox::writing() {
 }
 
 // Steps: "click" (focus by mouse), "leave" (focus to the next field),
-// "type:<text>", "backspace", "delete", "home", "enter", "paste".
+// "type:<text>", "backspace", "delete", "home", "enter", "paste:<text>" (from
+// the clipboard by Ctrl+V), "menu-paste:<text>" (the context menu's action),
+// "drop:<text>" (dragged in), "im:<text>" (committed by an input method).
 void TestMoneyBox::keysAndFocus_data() {
     QTest::addColumn<QString>("start");
     QTest::addColumn<bool>("selectOnFocus");
@@ -99,9 +113,12 @@ void TestMoneyBox::keysAndFocus_data() {
     QTest::newRow("point alone stays")
         << z << true << false << QStringList{"click", "backspace", "type:.", "leave"} << "."
         << "" << false;
-    QTest::newRow("point over a selected point dropped")
-        << z << true << false << QStringList{"click", "type:."} << "0.00"
-        << "0.00" << true;
+    QTest::newRow("point over the selected amount replaces it")
+        << z << true << false << QStringList{"click", "type:.5", "leave"} << "￥0.50"
+        << "" << false;
+    QTest::newRow("point over part of the text obeys the one-point rule")
+        << "￥12.50" << false << false << QStringList{"click", "home", "type:.", "leave"} << "￥12.50"
+        << "" << false;
     QTest::newRow("entering again shows the bare number")
         << z << true << false << QStringList{"click", "type:12.5", "leave", "click"} << "12.50"
         << "12.50" << true;
@@ -115,8 +132,44 @@ void TestMoneyBox::keysAndFocus_data() {
         << "￥12.50" << false << false
         << QStringList{"click", "backspace", "backspace", "backspace", "type:.7", "leave"} << "￥12.70"
         << "" << false;
-    QTest::newRow("paste dropped") << z << true << false << QStringList{"click", "paste"} << "0.00"
-                                   << "0.00" << true;
+    QTest::newRow("paste of a negative refused whole")
+        << z << true << false << QStringList{"click", "paste:-500", "leave"} << "￥0.00"
+        << "" << false;
+    QTest::newRow("paste of two points refused")
+        << z << true << false << QStringList{"click", "paste:9.9.9", "leave"} << "￥0.00"
+        << "" << false;
+    QTest::newRow("paste of a number replaces the selection")
+        << z << true << false << QStringList{"click", "paste:12.5", "leave"} << "￥12.50"
+        << "" << false;
+    QTest::newRow("context menu paste of a number")
+        << z << true << false << QStringList{"click", "menu-paste:8", "leave"} << "￥8.00"
+        << "" << false;
+    QTest::newRow("context menu paste refused")
+        << z << true << false << QStringList{"click", "menu-paste:-500", "leave"} << "￥0.00"
+        << "" << false;
+    QTest::newRow("drop of a negative refused")
+        << z << false << false << QStringList{"drop:-500"} << z << "" << false;
+    QTest::newRow("drop of letters refused")
+        << z << false << false
+        << QStringList{"click", "backspace", "backspace", "backspace", "backspace", "drop:abc", "leave"} << ""
+        << "" << false;
+    QTest::newRow("drop of digits taken")
+        << z << false << false
+        << QStringList{"click", "backspace", "backspace", "backspace", "backspace", "drop:75", "leave"}
+        << "￥75.00"
+        << "" << false;
+    QTest::newRow("input method refused")
+        << z << true << false << QStringList{"click", "im:-5", "leave"} << "￥0.00"
+        << "" << false;
+    QTest::newRow("input method full-width digit refused")
+        << z << true << false << QStringList{"click", "im:７", "leave"} << "￥0.00"
+        << "" << false;
+    QTest::newRow("input method digits taken")
+        << z << true << false << QStringList{"click", "im:8", "leave"} << "￥8.00"
+        << "" << false;
+    QTest::newRow("a negative amount given stays editable")
+        << "￥-300.00" << false << false << QStringList{"click", "backspace", "leave"} << "￥-300.00"
+        << "" << false;
     QTest::newRow("enter discarded without a next field")
         << z << true << false << QStringList{"click", "type:5", "enter"} << "5"
         << "" << true;
@@ -171,8 +224,38 @@ void TestMoneyBox::keysAndFocus() {
             QTest::keyClick(box, Qt::Key_Home);
         } else if (step == "enter") {
             QTest::keyClick(box, Qt::Key_Return);
-        } else if (step == "paste") {
+        } else if (step.startsWith("paste:")) {
+            QApplication::clipboard()->setText(step.mid(6));
             QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        } else if (step.startsWith("menu-paste:")) {
+            QApplication::clipboard()->setText(step.mid(11));
+            QTimer::singleShot(0, [] {
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                QVERIFY(menu);
+                const auto actions = menu->actions();
+                for (QAction* a : actions)
+                    if (a->objectName() == QLatin1String("edit-paste") ||
+                        a->text().contains(QLatin1String("Paste")))
+                        a->trigger();
+                menu->close();
+            });
+            QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(2, 2));
+            QApplication::sendEvent(box, &menuEvent);
+            QTRY_VERIFY(!QApplication::activePopupWidget());
+        } else if (step.startsWith("drop:")) {
+            QMimeData data;
+            data.setText(step.mid(5));
+            const QPointF at(box->width() - 4, box->height() / 2);
+            QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(box, &enter);
+            QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(box, &move);
+            QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(box, &drop);
+        } else if (step.startsWith("im:")) {
+            QInputMethodEvent im;
+            im.setCommitString(step.mid(3));
+            QApplication::sendEvent(box, &im);
         } else {
             QFAIL(qPrintable("unknown step " + step));
         }

@@ -5,6 +5,7 @@
 #include "report/properties/EngineProperties.h"
 #include "report/properties/PropertyPages.h"
 #include "ui/Messages.h"
+#include "ui/Widgets.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -190,6 +191,9 @@ void PrintPreview::build() {
     connect(m_zoom, &QComboBox::textActivated, this, &PrintPreview::applyZoomText);
     connect(m_zoom->lineEdit(), &QLineEdit::returnPressed, this,
             [this] { applyZoomText(m_zoom->lineEdit()->text()); });
+    // Inside the report window (a dialog) Enter in the page or zoom box is
+    // that box's own "确定", never a click on the strip's print button.
+    noAutoDefaultButtons(this);
 }
 
 QImage PrintPreview::pageImage() const {

@@ -1,5 +1,6 @@
 #include "ReportWindow.h"
 
+#include "data/IniFile.h"
 #include "report/builders/ReportBuilders.h"
 #include "report/engine/ReportEngine.h"
 #include "report/preview/PrintPreview.h"
@@ -11,11 +12,22 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+namespace {
+const QString sizeSection = QStringLiteral("窗口设置");
+const QString sizeKey = QStringLiteral("打印预览窗口大小");
+} // namespace
+
 ReportWindow::ReportWindow(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frm打印处理"));
     setWindowTitle(QStringLiteral("打印预览"));
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
-    resize(857, 545); // 12855 × 8175 twips
+    // The size the clerk left it at; the first time, the whole screen, so
+    // that a page shows its full width at 100%.
+    const QStringList kept = Settings::read(sizeSection, sizeKey).split(QLatin1Char(','));
+    if (kept.size() == 2 && kept[0].toInt() > 200 && kept[1].toInt() > 150)
+        resize(kept[0].toInt(), kept[1].toInt());
+    else
+        setWindowState(windowState() | Qt::WindowMaximized);
     m_preview = new PrintPreview(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -23,6 +35,14 @@ ReportWindow::ReportWindow(QWidget* parent) : QDialog(parent) {
     // The settings kept between runs, then the page numbers of long reports.
     EngineSettings::load().applyTo(m_preview->engine());
     ReportBuilders::installPageNumbers(m_preview->engine());
+}
+
+void ReportWindow::done(int result) {
+    if (isMaximized())
+        Settings::write(sizeSection, sizeKey, QString());
+    else
+        Settings::write(sizeSection, sizeKey, QStringLiteral("%1,%2").arg(width()).arg(height()));
+    QDialog::done(result);
 }
 
 bool ReportWindow::buildOnce() {

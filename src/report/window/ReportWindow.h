@@ -24,6 +24,8 @@ public:
     PrintPreview& preview() { return *m_preview; }
     // Builds the report unless it was built already; false without permission.
     bool buildOnce();
+    // Closing keeps the window's size for the next report (maximised or not).
+    void done(int result) override;
 
 protected:
     void showEvent(QShowEvent* event) override;

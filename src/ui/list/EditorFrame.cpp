@@ -1,5 +1,6 @@
 #include "EditorFrame.h"
 #include "data/Database.h"
+#include "ui/DateBox.h"
 #include "ui/Failure.h"
 #include "ui/Messages.h"
 #include "ui/Widgets.h"
@@ -119,6 +120,11 @@ bool EditorFrame::eventFilter(QObject* watched, QEvent* event) {
         const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
         // Ctrl+Enter still breaks a line in a multi-line field.
         if (enter && !(k->modifiers() & Qt::ControlModifier)) {
+            // A typed date that is not one keeps the focus (after its message).
+            if (auto* date = qobject_cast<DateBox*>(watched); date && !date->commitTyped()) {
+                date->selectAll();
+                return true;
+            }
             const int i = m_chain.indexOf(static_cast<QWidget*>(watched));
             if (i >= 0 && i + 1 < m_chain.size()) {
                 m_chain[i + 1]->setFocus(Qt::TabFocusReason);
@@ -172,6 +178,13 @@ bool EditorFrame::requireFilled(const QList<QWidget*>& fields, const QString& me
 }
 
 void EditorFrame::save() {
+    // A date still being typed is read first: one that is not a date stops the save.
+    const auto dates = findChildren<DateBox*>();
+    for (DateBox* d : dates)
+        if (!d->commitTyped()) {
+            d->setFocus(Qt::OtherFocusReason);
+            return;
+        }
     if (!validate()) return;
     m_stayOpen = false;
     try {

@@ -1,8 +1,8 @@
 #include "FilterBar.h"
+#include "ui/DateBox.h"
 #include "ui/Widgets.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,21 +25,28 @@ void FilterBar::addField(const QString& label, QWidget* control) {
     }
     control->setParent(this);
     m_row->insertWidget(pos, control);
+    // Enter in a text filter (幼儿姓名, 名称…) runs the query. A date field's
+    // Enter moves on instead (it is not a returnPressed).
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        connect(edit, &QLineEdit::returnPressed, this, [this] {
+            if (auto* query = findChild<QPushButton*>(QStringLiteral("Command1"));
+                query && query->isEnabled())
+                query->click();
+        });
+    }
     setVisible(true);
 }
 
-QDateEdit* makeDatePicker(const QString& name, const QDate& day, QWidget* parent) {
-    auto* d = new QDateEdit(day, parent);
+DateBox* makeDatePicker(const QString& name, const QDate& day, QWidget* parent) {
+    auto* d = new DateBox(day, parent);
     d->setObjectName(name);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    d->setCalendarPopup(true);
     return d;
 }
 
-std::pair<QDateEdit*, QDateEdit*> FilterBar::addDateRange(const QString& label, const QDate& first,
-                                                          const QDate& last) {
-    QDateEdit* a = makeDatePicker(QStringLiteral("DTPicker1"), first, this);
-    QDateEdit* b = makeDatePicker(QStringLiteral("DTPicker2"), last, this);
+std::pair<DateBox*, DateBox*> FilterBar::addDateRange(const QString& label, const QDate& first,
+                                                      const QDate& last) {
+    DateBox* a = makeDatePicker(QStringLiteral("DTPicker1"), first, this);
+    DateBox* b = makeDatePicker(QStringLiteral("DTPicker2"), last, this);
     addField(label, a);
     addField(QStringLiteral("至"), b);
     return {a, b};

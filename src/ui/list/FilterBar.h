@@ -14,7 +14,7 @@
 #include <utility>
 
 class QComboBox;
-class QDateEdit;
+class DateBox;
 class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
@@ -25,10 +25,10 @@ public:
     explicit FilterBar(QWidget* parent = nullptr);
 
     // A label (may be empty) and a control; the control's objectName is kept.
+    // Enter in a text field runs the bar's "查询" (Command1).
     void addField(const QString& label, QWidget* control);
     // DTPicker1 (label) and DTPicker2 ("至").
-    std::pair<QDateEdit*, QDateEdit*> addDateRange(const QString& label, const QDate& first,
-                                                   const QDate& last);
+    std::pair<DateBox*, DateBox*> addDateRange(const QString& label, const QDate& first, const QDate& last);
     QLineEdit* addLineEdit(const QString& name, const QString& label, int width = 100);
     QComboBox* addComboBox(const QString& name, const QString& label, const QStringList& items,
                            int width = 110);
@@ -43,4 +43,4 @@ private:
 };
 
 // A date picker as the filter bars use it (yyyy-MM-dd, calendar pop-up).
-QDateEdit* makeDatePicker(const QString& name, const QDate& day, QWidget* parent = nullptr);
+DateBox* makeDatePicker(const QString& name, const QDate& day, QWidget* parent = nullptr);

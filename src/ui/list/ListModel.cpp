@@ -117,6 +117,7 @@ QVariant ListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= m_rows.size() || index.column() >= m_columns.size()) return {};
     switch (role) {
     case Qt::DisplayRole:
+        return ListText::oneLine(ListText::display(cell(index.row(), index.column())));
     case Qt::ToolTipRole:
         return ListText::display(cell(index.row(), index.column()));
     case Qt::EditRole:

@@ -28,6 +28,15 @@ QString display(const QVariant& value) {
     }
 }
 
+QString oneLine(const QString& text) {
+    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'))) return text;
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QStringLiteral("↵"));
+    t.replace(QLatin1Char('\n'), QStringLiteral("↵"));
+    t.replace(QLatin1Char('\r'), QStringLiteral("↵"));
+    return t;
+}
+
 QString itemKey(const QVariant& key) {
     return QStringLiteral("K_") + display(key);
 }

@@ -10,6 +10,9 @@ namespace ListText {
 // A database value as a list cell shows it: text as stored, a number in its
 // shortest decimal form (300, 1250.5), NULL as an empty cell.
 QString display(const QVariant& value);
+// The same text on one line, each line break shown as "↵", so that a
+// multi-line remark keeps its row single-height (the tooltip holds it whole).
+QString oneLine(const QString& text);
 
 // The key a list item carries: "K_" followed by the record key ("K_12").
 QString itemKey(const QVariant& key);

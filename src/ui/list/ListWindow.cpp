@@ -10,10 +10,13 @@
 #include <QAction>
 #include <QFrame>
 #include <QItemSelectionModel>
+#include <QScreen>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QToolBar>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 ListButton ListButton::separator() {
     return {};
@@ -178,10 +181,28 @@ void ListWindow::refillOrThrow() {
     load(m_config.query ? m_config.query(*this) : m_current);
 }
 
+namespace {
+// Widens the window so that no column (the last, a total, included) hides
+// behind the scroll bar at the opening size, within the screen.
+void fitColumns(QWidget* window, QTreeView* list) {
+    if (window->layout()) window->layout()->activate();
+    int columns = 0;
+    for (int c = 0; c < list->model()->columnCount(); ++c)
+        if (!list->isColumnHidden(c)) columns += list->columnWidth(c);
+    const int around = window->width() - list->width();
+    const int wanted =
+        columns + list->verticalScrollBar()->sizeHint().width() + 2 * list->frameWidth() + around;
+    int room = wanted;
+    if (const QScreen* s = window->screen()) room = std::min(wanted, s->availableGeometry().width());
+    if (room > window->width()) window->resize(room, window->height());
+}
+} // namespace
+
 void ListWindow::showEvent(QShowEvent* event) {
     if (!m_shownOnce) {
         m_shownOnce = true;
         if (m_config.fillOnShow && m_config.query) refill();
+        fitColumns(this, m_list);
     }
     QDialog::showEvent(event);
 }
