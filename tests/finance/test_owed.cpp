@@ -13,6 +13,7 @@
 #include "finance/FeeWindows.h"
 #include "finance/OwedFees.h"
 #include "finance/OwedWindow.h"
+#include "report/Export.h"
 #include "report/builders/ReportBuilders.h"
 #include "report/engine/ReportDocument.h"
 #include "report/engine/ReportEngine.h"
@@ -266,6 +267,30 @@ private Q_SLOTS:
         // Refilled after saving: 部分 has paid 1400 now.
         const int row = w.model()->rowOfKey(qlonglong(2));
         QCOMPARE(w.model()->text(row, w.model()->columnOf("欠费")), QStringLiteral("多收 400.00"));
+    }
+
+    void windowExportsTheListUnderThePeriod() {
+        fillMarch();
+        QStringList opened;
+        Export::setOpener([&opened](const QString& path) { opened << path; });
+        OwedListWindow w;
+        w.findChild<QCheckBox*>("chkRange")->setChecked(true);
+        w.findChild<QDateEdit*>("DTPicker1")->setDate(QDate(2024, 3, 1));
+        w.findChild<QDateEdit*>("DTPicker2")->setDate(QDate(2024, 3, 30));
+        w.findChild<QComboBox*>("cmbBanJi")->setCurrentText("大一班");
+        w.show();
+        w.列出欠费();
+        const QString path = m_dir->file("owed.xlsx");
+        m_msgs->answer(path);
+        w.导出();
+        Export::setOpener({});
+        QCOMPARE(opened, QStringList{path});
+        const auto cells = sheetCells(path);
+        QCOMPARE(cells.value("A1"), QStringLiteral("2024-03-01 至 2024-03-30 幼儿欠费明细表"));
+        QCOMPARE(cells.value("B3"), QStringLiteral("部分"));
+        QCOMPARE(cells.value("B6"), QStringLiteral("月末")); // its payment of the 31st is outside
+        QCOMPARE(cells.value("H6"), QStringLiteral("2024-02-29"));
+        QVERIFY(!cells.contains("A7"));
     }
 
     void reminderLineCountsThisMonth() {
