@@ -24,6 +24,8 @@ INSERT INTO [列表菜单] VALUES ('Item', '支付工资', '日常操作', 4, 11
 INSERT INTO [列表菜单] VALUES ('Item', '支付佣金', '日常操作', 5, 12);
 INSERT INTO [列表菜单] VALUES ('Item', '其他收支', '日常操作', 6, 13);
 INSERT INTO [列表菜单] VALUES ('Item', '借贷登记', '日常操作', 7, 14);
+INSERT INTO [列表菜单] VALUES ('Item', '欠费查询', '日常操作', 8, 23);
+INSERT INTO [列表菜单] VALUES ('Item', '收支概览', '日常操作', 9, 24);
 
 INSERT INTO [列表菜单] VALUES ('Item', '操作权限', '系统维护', 1, 15);
 INSERT INTO [列表菜单] VALUES ('Item', '数据备份', '系统维护', 2, 16);

@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
     cmake g++ make pkgconf ninja-build
-    qt6-base-dev qt6-multimedia-dev qt6-translations-l10n
+    qt6-base-dev qt6-multimedia-dev qt6-charts-dev libqt6opengl6-dev qt6-translations-l10n
     libsqlite3-dev zlib1g-dev libxlsxwriter-dev
     fonts-noto-cjk fonts-arphic-ukai
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good

@@ -2,6 +2,8 @@
 #include "admin/AdminCommands.h"
 #include "app/ReportCommand.h"
 
+void registerFinanceCommands();
+
 // Each module adds its commands here.
 void registerAllCommands() {
     static bool done = false;
@@ -9,4 +11,5 @@ void registerAllCommands() {
     done = true;
     registerAdminCommands();
     registerReportCommand();
+    registerFinanceCommands();
 }

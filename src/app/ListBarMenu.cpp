@@ -35,8 +35,19 @@ const QHash<QString, QString>& windows() {
         {QStringLiteral("操作权限"), QStringLiteral("frm权限设置")},
         {QStringLiteral("数据备份"), QStringLiteral("frm数据备份")},
         {QStringLiteral("数据恢复"), QStringLiteral("frm数据恢复")},
+        {QStringLiteral("欠费查询"), QStringLiteral("frm欠费查询")},
+        {QStringLiteral("收支概览"), QStringLiteral("frm收支概览")},
     };
     return w;
+}
+
+// Items that are not permissions themselves ask for the nearest one.
+const QHash<QString, QString>& permissions() {
+    static const QHash<QString, QString> p{
+        {QStringLiteral("欠费查询"), QStringLiteral("幼儿收退费")},
+        {QStringLiteral("收支概览"), QStringLiteral("收支日记帐")},
+    };
+    return p;
 }
 } // namespace
 
@@ -50,7 +61,7 @@ const QStringList& iconCaptions() {
         QStringLiteral("其他收支"),     QStringLiteral("借贷登记"),       QStringLiteral("操作权限"),
         QStringLiteral("数据备份"),     QStringLiteral("数据恢复"),       QStringLiteral("数据压缩"),
         QStringLiteral("初始化系统"),   QStringLiteral("帮助内容"),       QStringLiteral("更新检测"),
-        QStringLiteral("关于..."),
+        QStringLiteral("关于..."),      QStringLiteral("欠费查询"),       QStringLiteral("收支概览"),
     };
     return captions;
 }
@@ -165,13 +176,17 @@ bool needsGate(const QString& caption) {
     return caption != HelpContents && caption != Updater && caption != About && caption != WebSite;
 }
 
+QString permissionFor(const QString& caption) {
+    return permissions().value(caption, caption);
+}
+
 QString windowFor(const QString& caption) {
     return windows().value(caption);
 }
 
 void dispatch(QWidget* owner, const QString& caption, const ListBarActions& actions) {
     try {
-        if (needsGate(caption) && !gateAllows(owner, caption)) return;
+        if (needsGate(caption) && !gateAllows(owner, permissionFor(caption))) return;
         const QString window = windowFor(caption);
         if (!window.isEmpty()) {
             Windows::openModal(window, owner);

@@ -60,6 +60,9 @@ void writeBack(const TanuListBarCtl& listBar);
 bool needsGate(const QString& caption);
 // The window an item opens, empty for the actions and unknown captions.
 QString windowFor(const QString& caption);
+// The permission an item asks for: its caption, or for 欠费查询 and 收支概览
+// the permission of the module they read (幼儿收退费, 收支日记帐).
+QString permissionFor(const QString& caption);
 // Asks the gate when needed, then opens the item's window or runs its action.
 void dispatch(QWidget* owner, const QString& caption, const ListBarActions& actions);
 // Dispatches every ItemClick of the list bar that carries an item.

@@ -2,6 +2,7 @@
 #include "admin/BackupFiles.h"
 #include "data/Database.h"
 #include "data/IniFile.h"
+#include "finance/OwedFees.h"
 #include "report/Export.h"
 #include "ui/Widgets.h"
 #include "ui/WindowRegistry.h"
@@ -23,6 +24,7 @@ namespace {
 const QString kSection = QStringLiteral("提醒");
 const QString kBirthdayTab = QStringLiteral("幼儿生日提醒");
 const QString kWorkTab = QStringLiteral("日常工作提醒");
+const QString kOwedKey = QStringLiteral("显示欠费提醒");
 
 QTreeWidget* list(QWidget* parent, const char* name, const QStringList& headers, int centred) {
     auto* l = new QTreeWidget(parent);
@@ -91,11 +93,22 @@ RemindersDialog::RemindersDialog(QWidget* parent, bool openedByUser)
     auto* lblBackup = new QLabel(BackupFiles::lastBackupText(QDateTime::currentDateTime(), &oldBackup), this);
     lblBackup->setObjectName(QStringLiteral("lblBackup"));
     if (oldBackup) lblBackup->setStyleSheet(QStringLiteral("color: red"));
+    lblQianFei = new QLabel(this);
+    lblQianFei->setObjectName(QStringLiteral("lblQianFei"));
+    lblQianFei->setStyleSheet(QStringLiteral("color: red;"));
+    cmdQianFei = button(this, "cmdQianFei", QStringLiteral("查看欠费(&Q)"));
+    auto* owed = new QHBoxLayout;
+    owed->addWidget(lblQianFei);
+    owed->addStretch();
+    owed->addWidget(cmdQianFei);
     auto* v = new QVBoxLayout(this);
     v->addWidget(SSTab1, 1);
+    v->addLayout(owed);
     v->addWidget(lblBackup);
     v->addLayout(buttons);
     resize(620, 400);
+    connect(cmdQianFei, &QPushButton::clicked, this,
+            [this] { openModule(this, QStringLiteral("幼儿收退费"), QStringLiteral("frm欠费查询")); });
 
     connect(cmdTiXing, &QPushButton::clicked, this, [this] {
         ReminderSettingsDialog d(this);
@@ -107,6 +120,7 @@ RemindersDialog::RemindersDialog(QWidget* parent, bool openedByUser)
 
     列出幼儿生日();
     列出日常工作();
+    列出欠费提醒();
     Check1->setChecked(Settings::readNumber(kSection, QStringLiteral("没有提醒事项时自动关闭")) == 1);
 }
 
@@ -173,6 +187,23 @@ void RemindersDialog::列出日常工作() {
     if (SSTab1->tabText(0).contains(QStringLiteral("(0)"))) SSTab1->setCurrentIndex(1);
 }
 
+bool RemindersDialog::owedLineWanted() {
+    return Settings::read(kSection, kOwedKey).trimmed() != QStringLiteral("0");
+}
+
+void RemindersDialog::列出欠费提醒() {
+    int owing = 0;
+    if (owedLineWanted()) {
+        try {
+            owing = OwedFees::periodTotals(OwedFees::Period::month(QDate::currentDate())).owing;
+        } catch (const db::Error&) {
+        }
+    }
+    lblQianFei->setText(QStringLiteral("本月尚有 %1 名幼儿未缴清费用").arg(owing));
+    lblQianFei->setVisible(owing > 0);
+    cmdQianFei->setVisible(owing > 0);
+}
+
 void RemindersDialog::openWork() {
     QTreeWidgetItem* item = lvRiChang->currentItem();
     if (lvRiChang->topLevelItemCount() == 0 || !item) return;
@@ -209,6 +240,9 @@ ReminderSettingsDialog::ReminderSettingsDialog(QWidget* parent) : QDialog(parent
     chkMeiRi = new QCheckBox(QStringLiteral("系统运行时显示每日提示"), this);
     chkMeiRi->setObjectName(QStringLiteral("chkMeiRi"));
     chkMeiRi->setChecked(Settings::readNumber(kSection, QStringLiteral("系统运行时显示每日提示")) == 1);
+    chkQianFei = new QCheckBox(QStringLiteral("提醒本月未缴清费用的幼儿"), this);
+    chkQianFei->setObjectName(QStringLiteral("chkQianFei"));
+    chkQianFei->setChecked(RemindersDialog::owedLineWanted());
     auto* ok = button(this, "Command1", QStringLiteral("确定(&O)"));
     auto* cancel = button(this, "Command2", QStringLiteral("取消(&C)"));
     auto row = [this](const QString& before, QLineEdit* e) {
@@ -223,6 +257,7 @@ ReminderSettingsDialog::ReminderSettingsDialog(QWidget* parent) : QDialog(parent
     v->addLayout(row(QStringLiteral("幼儿生日提前"), txtYouEr));
     v->addLayout(row(QStringLiteral("日常工作提前"), txtRiChang));
     v->addWidget(chkMeiRi);
+    v->addWidget(chkQianFei);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ok);
@@ -238,5 +273,6 @@ void ReminderSettingsDialog::save() {
     Settings::write(kSection, QStringLiteral("日常工作提前几天提醒"), days(txtRiChang));
     Settings::write(kSection, QStringLiteral("系统运行时显示每日提示"),
                     chkMeiRi->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    Settings::write(kSection, kOwedKey, chkQianFei->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     accept();
 }

@@ -2,7 +2,9 @@
 #include <QDialog>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
+class QPushButton;
 class QTabWidget;
 class QTreeWidget;
 
@@ -20,6 +22,11 @@ public:
     void 列出日常工作();
     void exportVisible();
     void openWork();
+    // The line "本月尚有 N 名幼儿未缴清费用" with its button to the fees owed
+    // list, shown when some child owes for this month and the setting allows.
+    void 列出欠费提醒();
+    // Whether the settings ask for that line (on unless switched off).
+    static bool owedLineWanted();
 
     // The look-ahead bound D from a setting of N days.
     static int daysAhead(int n) { return n > 0 ? n - 1 : 0; }
@@ -37,6 +44,8 @@ private:
     QTreeWidget* lvYouer;
     QTreeWidget* lvRiChang;
     QCheckBox* Check1;
+    QLabel* lblQianFei;
+    QPushButton* cmdQianFei;
 };
 
 // frm提醒设置
@@ -50,4 +59,5 @@ private:
     QLineEdit* txtYouEr;
     QLineEdit* txtRiChang;
     QCheckBox* chkMeiRi;
+    QCheckBox* chkQianFei;
 };

@@ -1,6 +1,7 @@
 #include "CashJournal.h"
 
 #include "data/Database.h"
+#include "data/Money.h"
 #include "ui/list/ListText.h"
 
 namespace CashJournal {
@@ -31,31 +32,36 @@ const QList<Source>& sources() {
          {},
          {},
          {},
-         {QStringLiteral("借贷类型"), QStringLiteral("备注")}},
+         {QStringLiteral("借贷类型"), QStringLiteral("备注")},
+         QStringLiteral("CASE WHEN trim([借贷类型]) IN ('借入','收回') THEN '收入' ELSE '支出' END")},
         {QStringLiteral("其他收支"),
          QStringLiteral("金额"),
          {},
          {},
          {},
-         {QStringLiteral("收支项目"), QStringLiteral("类型"), QStringLiteral("备注")}},
+         {QStringLiteral("收支项目"), QStringLiteral("类型"), QStringLiteral("备注")},
+         QStringLiteral("CASE WHEN trim([类型])='收入' THEN '收入' ELSE '支出' END")},
         {QStringLiteral("幼儿收退费"),
          QStringLiteral("合计金额"),
          {},
          QStringLiteral("学生姓名"),
          {},
-         {QStringLiteral("备注")}},
+         {QStringLiteral("备注")},
+         QStringLiteral("'收入'")},
         {QStringLiteral("支付工资"),
          QStringLiteral("合计金额"),
          QStringLiteral("教师姓名"),
          {},
          {},
-         {QStringLiteral("备注")}},
+         {QStringLiteral("备注")},
+         QStringLiteral("'支出'")},
         {QStringLiteral("支付佣金"),
          QStringLiteral("支付金额"),
          {},
          {},
          QStringLiteral("介绍人姓名"),
-         {QStringLiteral("备注")}},
+         {QStringLiteral("备注")},
+         QStringLiteral("'支出'")},
     };
     return s;
 }
@@ -72,12 +78,12 @@ db::Statement statement(const QDate& first, const QDate& last) {
     db::Statement s;
     for (const Source& src : sources()) {
         if (!s.isEmpty()) s.append(QStringLiteral(" UNION ALL "));
-        s.append(QStringLiteral("SELECT [日期] AS [日期], %1, %2, %3, %4, %5 FROM [%6] WHERE ")
+        s.append(QStringLiteral("SELECT [日期] AS [日期], %1, %2, %3, %4, %5, %7 AS [收支] FROM [%6] WHERE ")
                      .arg(columnOrNull(src.amount, QStringLiteral("金额")),
                           columnOrNull(src.teacher, QStringLiteral("相关教师")),
                           columnOrNull(src.child, QStringLiteral("相关幼儿")),
                           columnOrNull(src.introducer, QStringLiteral("相关介绍人")), remarkOf(src.remark),
-                          src.table));
+                          src.table, src.direction));
         s.append(db::dateRange(QStringLiteral("日期"), first, last));
     }
     return s;
@@ -94,6 +100,30 @@ QList<QStringList> lines(const QDate& first, const QDate& last) {
         out << line;
     }
     return out;
+}
+
+QList<MonthSums> monthSums(const QDate& firstMonth, int count) {
+    const QDate first(firstMonth.year(), firstMonth.month(), 1);
+    QList<MonthSums> sums;
+    for (int i = 0; i < count; ++i)
+        sums << MonthSums{first.addMonths(i)};
+    if (count <= 0) return sums;
+    db::Result r = db::Connection::open().query(statement(first, first.addMonths(count).addDays(-1)));
+    const int day = r.columnIndex(QStringLiteral("日期"));
+    const int amount = r.columnIndex(QStringLiteral("金额"));
+    const int direction = r.columnIndex(QStringLiteral("收支"));
+    for (int row = 0; row < r.rowCount(); ++row) {
+        const QString text = r.textAt(row, day);
+        const QDate d(text.left(4).toInt(), text.mid(5, 2).toInt(), 1);
+        const int i = (d.year() - first.year()) * 12 + d.month() - first.month();
+        if (!d.isValid() || i < 0 || i >= count) continue;
+        const qint64 cents = Money::cents(r.at(row, amount));
+        if (r.textAt(row, direction) == QStringLiteral("收入"))
+            sums[i].income += cents;
+        else
+            sums[i].expense += cents;
+    }
+    return sums;
 }
 
 } // namespace CashJournal

@@ -20,6 +20,8 @@ struct Source {
     QString child;      // "相关幼儿" (fees)
     QString introducer; // "相关介绍人" (commissions)
     QStringList remark; // "备注": these columns joined by "，"
+    // "收支": the SQL expression telling income ('收入') from expense ('支出').
+    QString direction;
 };
 const QList<Source>& sources();
 
@@ -30,8 +32,21 @@ const QStringList& captions();
 // One statement for the whole journal: the lines of every source dated from
 // the first to the last day (both included), with the columns 日期, 金额,
 // 相关教师, 相关幼儿, 相关介绍人 and 备注, in source order, each source in
-// table order.
+// table order; a seventh column 收支 ("收入" or "支出") that the list does not
+// show tells the overview which way the money went.
 db::Statement statement(const QDate& first, const QDate& last);
+
+// The journal of a month summed: income and expense in cents, amounts as
+// recorded (a refund, stored negative, lowers the fee income).
+struct MonthSums {
+    QDate month; // its first day
+    qint64 income = 0;
+    qint64 expense = 0;
+    qint64 net() const { return income - expense; }
+};
+// The sums of `count` months from the month of `firstMonth` on, read with
+// one run of statement() over the whole span. Throws db::Error.
+QList<MonthSums> monthSums(const QDate& firstMonth, int count);
 
 // The journal's lines as texts: 日期, 金额 (shortest decimal text),
 // 相关教师, 相关幼儿, 相关介绍人, 备注; a missing value is an empty text.

@@ -71,6 +71,13 @@ void CashJournalWindow::列出收支日记账(const QString& 开始日期, const
     }
 }
 
+void CashJournalWindow::显示日期(const QDate& first, const QDate& last) {
+    m_built = true;
+    m_first->setDate(first);
+    m_last->setDate(last);
+    列出收支日记账(db::dateText(first), db::dateText(last));
+}
+
 QList<QStringList> CashJournalWindow::日记账行() const {
     QList<QStringList> lines;
     const ListModel* m = model();

@@ -16,6 +16,10 @@ public:
     // emptied and the reason shown, so that no line of another range stays.
     void 列出收支日记账(const QString& 开始日期 = QString(), const QString& 结束日期 = QString());
 
+    // Shows the journal of those days instead of today's (the overview's
+    // month), the pickers set to them.
+    void 显示日期(const QDate& first, const QDate& last);
+
     // The lines shown, in list order: the texts of the columns 日期, 金额,
     // 相关教师, 相关幼儿, 相关介绍人 and 备注.
     QList<QStringList> 日记账行() const;

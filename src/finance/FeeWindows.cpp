@@ -305,6 +305,14 @@ void FeeEntryWindow::选择收费标准() {
     m_refund->setAmount(0);
 }
 
+void FeeEntryWindow::预选幼儿(const QString& 学号, const QString& 姓名, const QString& 收费标准) {
+    选择幼儿(学号, 姓名);
+    const int i = m_standard->findText(收费标准);
+    if (i < 0) return;
+    m_standard->setCurrentIndex(i);
+    选择收费标准();
+}
+
 void FeeEntryWindow::计算合计() {
     QStringList items;
     for (const MoneyBox* box : m_items)

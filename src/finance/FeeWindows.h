@@ -50,6 +50,9 @@ public:
     void 选择幼儿(const QString& 学号, const QString& 姓名);
     // The standard chosen in the standard box fills the ten fee items.
     void 选择收费标准();
+    // Opened for one child (the fees owed list): the child picked and the
+    // items of the named standard filled, whatever the options say.
+    void 预选幼儿(const QString& 学号, const QString& 姓名, const QString& 收费标准);
     // cmdOK.
     void 保存();
 

@@ -1,8 +1,10 @@
 #include "FeeWindows.h"
+#include "OwedWindow.h"
 #include "ui/WindowRegistry.h"
 
 // The windows of this module, opened by name.
 void registerFinanceWindows() {
     Windows::add(QStringLiteral("frm幼儿收退费"), [](QWidget* p) { return new FeeListWindow(p); });
     Windows::add(QStringLiteral("frm幼儿收退费设置"), [](QWidget* p) { return new FeeEntryWindow(p); });
+    Windows::add(QStringLiteral("frm欠费查询"), [](QWidget* p) { return new OwedListWindow(p); });
 }

@@ -2,6 +2,7 @@
 #include "CommissionWindows.h"
 #include "LoanWindows.h"
 #include "OtherIncomeWindows.h"
+#include "OverviewWindow.h"
 #include "ui/WindowRegistry.h"
 
 // The windows of commissions, other income and expense, loans and the cash journal.
@@ -14,4 +15,5 @@ void registerPaymentsWindows() {
     Windows::add(QStringLiteral("frm借贷登记"), [](QWidget* p) { return new LoanListWindow(p); });
     Windows::add(QStringLiteral("frm借贷登记记录"), [](QWidget* p) { return new LoanEditor(p); });
     Windows::add(QStringLiteral("frm收支日记账"), [](QWidget* p) { return new CashJournalWindow(p); });
+    Windows::add(QStringLiteral("frm收支概览"), [](QWidget* p) { return new OverviewWindow(p); });
 }

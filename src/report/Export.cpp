@@ -1,6 +1,8 @@
 #include "Export.h"
+#include "data/Database.h"
 #include "ui/Messages.h"
 #include "ui/WindowRegistry.h"
+#include "ui/list/ListText.h"
 
 #include <QAbstractItemView>
 #include <QDate>
@@ -90,6 +92,26 @@ Table fromView(const QAbstractItemView* view, const QString& title) {
                 row << m->data(i, Qt::DisplayRole).toString();
         }
         t.rows << row;
+    }
+    return t;
+}
+
+Table fromStatement(const db::Statement& statement, const QStringList& columns, const QString& title) {
+    Table t;
+    t.title = title;
+    t.headers = columns;
+    db::Result r = db::Connection::open().query(statement);
+    QList<int> indexes;
+    for (const QString& c : columns)
+        indexes << r.columnIndex(c);
+    t.rows.reserve(r.rowCount());
+    for (int row = 0; row < r.rowCount(); ++row) {
+        QVariantList cells;
+        for (const int c : indexes) {
+            const QVariant value = r.at(row, c);
+            cells << (isNumber(value) ? value : QVariant(ListText::display(value)));
+        }
+        t.rows << cells;
     }
     return t;
 }

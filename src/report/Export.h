@@ -29,6 +29,9 @@ struct Table {
 
 // The visible columns and all rows of the view, as shown.
 Table fromView(const QAbstractItemView* view, const QString& title);
+// The named columns of every row of the statement, as a list bound to them
+// shows them (for the command line, which has no list). Throws db::Error.
+Table fromStatement(const db::Statement& statement, const QStringList& columns, const QString& title);
 
 // Writes the workbook. An empty text on success; otherwise the reason, and
 // no file at the path has been created or changed.

@@ -6,7 +6,7 @@
 class QWidget;
 
 // How a list window asks for a printed report: the report number
-// (打印模版, 0 to 12) and the statement that chooses its rows
+// (打印模版, 0 to 13) and the statement that chooses its rows
 // (查询条件命令). The report window installs the launcher; it asks the gate
 // for "打印" itself.
 namespace Reports {

@@ -87,7 +87,7 @@ void TestListBarMenu::fillsFromTheInstalledMenu() {
     QCOMPARE(third.IconIndex(), 9); // 图标序号 10, counted from 0
     QCOMPARE(third.Index(), 3);
     QCOMPARE(captions(ctl.Bars().Item(4)), (QStringList{"帮助内容", "更新检测", "关于..."}));
-    QCOMPARE(ctl.imageList().icons.size(), 22);
+    QCOMPARE(ctl.imageList().icons.size(), 24);
 }
 
 void TestListBarMenu::orderStatementsBindCaptions() {
@@ -137,8 +137,8 @@ void TestListBarMenu::roundTrip() {
              (QStringList{"幼儿档案资料", "教职工档案资料", "介绍人信息", "班级设置", "收费标准设置",
                           "工资标准设置", "幼儿园设置", "幼儿体检"}));
     QCOMPARE(again.Bars().Item(1).Items().Item(8).IconIndex(), 9);
-    QCOMPARE(captions(again.Bars().Item(2)),
-             (QStringList{"日常工作", "幼儿收退费", "支付工资", "支付佣金", "其他收支", "借贷登记"}));
+    QCOMPARE(captions(again.Bars().Item(2)), (QStringList{"日常工作", "幼儿收退费", "支付工资", "支付佣金",
+                                                          "其他收支", "借贷登记", "欠费查询", "收支概览"}));
     QCOMPARE(captions(again.Bars().Item(3)), (QStringList{"帮助内容", "O'Brien的帮助", "关于..."}));
     QCOMPARE(rows("SELECT [所属上级分类] FROM [列表菜单] WHERE [类型]='Bar'"),
              (QList<QVariantList>{{"0"}, {"0"}, {"0"}, {"0"}}));
@@ -152,7 +152,7 @@ void TestListBarMenu::orphanItemRowIsKept() {
     int shown = 0;
     for (int b = 1; b <= ctl.Bars().Count(); ++b)
         shown += ctl.Bars().Item(b).Items().Count();
-    QCOMPARE(shown, 22); // the item of a missing bar is not shown
+    QCOMPARE(shown, 24); // the item of a missing bar is not shown
     ListBarMenu::writeBack(ctl);
     QCOMPARE(rows("SELECT [所属上级分类], [序号] FROM [列表菜单] WHERE [名称]='孤儿'"),
              (QList<QVariantList>{{"不存在", 2}}));
@@ -194,6 +194,10 @@ void TestListBarMenu::dispatch_data() {
     QTest::newRow("updater without gate") << "更新检测" << false << "updater";
     QTest::newRow("about without gate") << "关于..." << false << "about";
     QTest::newRow("web site without gate") << "官方网站" << false << "web";
+    // Not permissions themselves: they ask for the module they read.
+    QTest::newRow("fees owed") << "欠费查询" << true << "window frm欠费查询";
+    QTest::newRow("overview") << "收支概览" << true << "window frm收支概览";
+    QTest::newRow("refused overview") << "收支概览" << false << "refused";
 }
 
 void TestListBarMenu::dispatch() {
@@ -205,7 +209,8 @@ void TestListBarMenu::dispatch() {
     Session::当前用户() = granted ? QStringLiteral("超级管理员") : QStringLiteral("无此人");
     QStringList seen;
     QWidget owner;
-    for (const QString& c : QStringList{"班级设置", "收费标准设置", "操作权限", "幼儿园设置"}) {
+    for (const QString& c :
+         QStringList{"班级设置", "收费标准设置", "操作权限", "幼儿园设置", "欠费查询", "收支概览"}) {
         const QString name = ListBarMenu::windowFor(c);
         Windows::add(name, [&seen, name](QWidget* parent) {
             seen << "window " + name;

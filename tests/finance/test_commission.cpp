@@ -33,20 +33,6 @@ void addPayment(const QString& date, const QString& name, double amount, const Q
                       {date, name, amount, remark}));
 }
 
-// Runs fn on the next modal dialog while the code that opened it waits in exec().
-void onModal(std::function<void(QDialog*)> fn) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, fn] {
-        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            fn(d);
-        }
-    });
-    timer->start();
-}
-
 QStringList column(ListWindow* w, const QString& caption) {
     QStringList t;
     const int c = w->model()->columnOf(caption);

@@ -1,7 +1,10 @@
 #include "TestSupport.h"
 #include "data/AppPaths.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QTimer>
 #include <QProcess>
 #include <QFile>
 #include <QFileInfo>
@@ -85,4 +88,17 @@ ProgramRun runProgram(const TestAppDir& dir, const QStringList& args, int timeou
 
 void typeText(QWidget* widget, const QString& text) {
     for (const QChar c : text) QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+void onModal(std::function<void(QDialog*)> fn) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, fn] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            fn(d);
+        }
+    });
+    timer->start();
 }

@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <QVariant>
 
+#include <functional>
+
+class QDialog;
 class QWidget;
 
 // Records every box and dialog and answers from a queue. A box with no queued
@@ -37,8 +40,8 @@ public:
     Shown last() const { return shown.isEmpty() ? Shown{} : shown.last(); }
     void clear() { shown.clear(); }
 
-    QMessageBox::StandardButton box(QWidget*, QMessageBox::Icon icon, const QString& title, const QString& text,
-                                    QMessageBox::StandardButtons buttons,
+    QMessageBox::StandardButton box(QWidget*, QMessageBox::Icon icon, const QString& title,
+                                    const QString& text, QMessageBox::StandardButtons buttons,
                                     QMessageBox::StandardButton defaultButton) override;
     QString openFile(QWidget*, const QString& caption, const QString&, const QString&) override;
     QString saveFile(QWidget*, const QString& caption, const QString&, const QString&) override;
@@ -75,3 +78,6 @@ ProgramRun runProgram(const TestAppDir& dir, const QStringList& args, int timeou
 
 // Types text (Chinese too) into the widget with focus semantics of key events.
 void typeText(QWidget* widget, const QString& text);
+
+// Runs fn on the next modal dialog while the code that opened it waits in exec().
+void onModal(std::function<void(QDialog*)> fn);

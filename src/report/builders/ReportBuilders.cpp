@@ -4,6 +4,7 @@
 #include "data/AppPaths.h"
 #include "data/PhotoPath.h"
 #include "data/Database.h"
+#include "data/Money.h"
 #include "data/Session.h"
 #include "report/engine/ReportEngine.h"
 #include "ui/Messages.h"
@@ -35,6 +36,7 @@ using RowTexts = QStringList;
 
 struct TableReport {
     QString title;
+    QString subtitle; // under the title (the period of a report over one)
     QString noData = QStringLiteral("没有可用于打印的数据！");
     QList<Column> columns;
     double sideMarginMm = 15;
@@ -66,13 +68,14 @@ void standardPage(ReportEngine& e, double sideMm) {
     e.setRightMargin(ReportEngine::MmtoTwips(sideMm));
 }
 
-void titleRows(ReportEngine& e, const QString& title) {
+void titleRows(ReportEngine& e, const QString& title, const QString& subtitle = QString()) {
     e.setRowSpace(0.2f);
     setFont(e, QStringLiteral("黑体"), 18, true);
     e.TextOut(title, 2);
     e.Newrow();
     e.setFontName(QStringLiteral("宋体"));
     e.setFontSize(10);
+    if (!subtitle.isEmpty()) e.TextOut(subtitle, 2);
     e.Newrow();
 }
 
@@ -112,7 +115,7 @@ void layTable(ReportEngine& e, const TableReport& r, const QList<RowTexts>& rows
     e.NewDoc();
     const double dateWidth = 4 * W / 21 + 3 * W / 640;
     e.NewPage();
-    titleRows(e, r.title);
+    titleRows(e, r.title, r.subtitle);
     headerRow(e, r, false);
     int count = 0;
     for (const RowTexts& row : rows) {
@@ -120,7 +123,7 @@ void layTable(ReportEngine& e, const TableReport& r, const QList<RowTexts>& rows
         if (++count == 23) {
             footerLine(e, r.footerNameWidth, dateWidth);
             e.NewPage();
-            titleRows(e, r.title);
+            titleRows(e, r.title, r.subtitle);
             e.setFontBold(true);
             headerRow(e, r, true);
             count = 1;
@@ -277,6 +280,24 @@ TableReport tableFor(int no) {
                      col("相关介绍人", 1.12 * W / 9, "4"),
                      col("备注", 2.31 * W / 9 + 1.12 * W / 16 + W / 65, "5", Left)};
         break;
+    case 13: {
+        r.title = QStringLiteral("幼儿欠费明细表");
+        r.sideMarginMm = 10;
+        r.columns = {col("学 号", W / 13, "学号", Centre, true),
+                     col("姓 名", W / 11, "姓名"),
+                     col("班级名称", W / 10, "班级名称"),
+                     col("收费标准", W / 8, "收费标准"),
+                     col("应 收", W / 10, "应收"),
+                     col("已 收", W / 10, "已收"),
+                     col("欠 费", W / 9, "欠费"),
+                     col("最后缴费", W / 9, "最后缴费日期")};
+        double used = 0;
+        for (const Column& c : r.columns)
+            used += c.width;
+        r.columns << col("联系电话", W + ReportEngine::MmtoTwips(10) - used, "联系电话");
+        r.footerNameWidth = 4 * W / 9 + ReportEngine::MmtoTwips(10);
+        break;
+    }
     default:
         break;
     }
@@ -320,6 +341,21 @@ QPair<QString, double> totalsFor(int no, const db::Result& rows) {
         return {QStringLiteral(" 金额合计=￥") + plain(sum("合计金额")), W + W / 200};
     case 11:
         return {QStringLiteral(" 金额合计=￥") + plain(sum("支付金额")), narrow};
+    case 13: {
+        // Whole cents, as the fees owed list adds them.
+        auto cents = [&rows](const QString& field) {
+            qint64 s = 0;
+            const int c = rows.columnIndex(field);
+            for (int i = 0; i < rows.rowCount(); ++i)
+                s += rows.at(i, c).toLongLong();
+            return s;
+        };
+        return {QStringLiteral(" 合计：%1 名幼儿  应收 ￥%2  已收 ￥%3  欠费 ￥%4")
+                    .arg(rows.rowCount())
+                    .arg(Money::plain(cents("应收分")), Money::plain(cents("已收分")),
+                         Money::plain(cents("欠费分"))),
+                W + ReportEngine::MmtoTwips(10)};
+    }
     default:
         return {};
     }
@@ -548,9 +584,9 @@ void installPageNumbers(ReportEngine& engine) {
 }
 
 bool build(ReportEngine& engine, int templateNo, const db::Statement& statement, QWidget* parent) {
-    if (templateNo < 0 || templateNo > 11) return false;
+    if (templateNo < 0 || templateNo > 13 || templateNo == 12) return false;
     static const QString noDataCard = QStringLiteral("没有可用于打印的数据，请在重新选定打印条件！");
-    const TableReport table = tableFor(templateNo);
+    TableReport table = tableFor(templateNo);
     db::Result rows;
     if (!queryRows(statement, rows) || rows.rowCount() == 0) {
         if (templateNo == 0)
@@ -578,9 +614,51 @@ bool build(ReportEngine& engine, int templateNo, const db::Statement& statement,
             row << cellText(rows.at(i, index));
         texts << row;
     }
+    const int period = rows.columnIndex(QStringLiteral("期间"));
+    if (period >= 0) table.subtitle = QStringLiteral("期间：") + rows.textAt(0, period);
     const auto [totals, width] = totalsFor(templateNo, rows);
     layTable(engine, table, texts, totals, width);
     return !engine.stopped();
+}
+
+bool buildPictureSheet(ReportEngine& e, const PictureSheet& sheet, QWidget* parent) {
+    if (sheet.rows.isEmpty() && sheet.pictures.isEmpty()) {
+        noData(parent, QStringLiteral("没有可用于打印的数据！"));
+        return false;
+    }
+    const double side = 10;
+    standardPage(e, side);
+    e.setOrientation(2);
+    e.NewDoc();
+    e.NewPage();
+    titleRows(e, sheet.title, sheet.subtitle);
+    e.setFontBold(false);
+    const double width = ReportEngine::MmtoTwips(297 - 2 * side);
+    const double pictureHeight = ReportEngine::MmtoTwips(64);
+    double shares = 0;
+    for (int i = 0; i < sheet.pictures.size(); ++i)
+        shares += sheet.pictureShares.value(i, 1.0);
+    for (int i = 0; i < sheet.pictures.size(); ++i)
+        e.CellOutPicture(sheet.pictures.at(i), width * sheet.pictureShares.value(i, 1.0) / shares, Centre,
+                         QStringLiteral("1111"), pictureHeight, 2);
+    if (!sheet.pictures.isEmpty()) e.NewCellRow(pictureHeight);
+    const double row = ReportEngine::MmtoTwips(6);
+    const int columns = int(sheet.headers.size());
+    if (columns > 0) {
+        e.setFontBold(true);
+        for (const QString& h : sheet.headers)
+            e.CellOut(h, width / columns, Centre, QStringLiteral("1111"), row);
+        e.setFontBold(false);
+        for (const QStringList& texts : sheet.rows) {
+            e.NewCellRow(row);
+            for (int c = 0; c < columns; ++c)
+                e.CellOut(texts.value(c), width / columns, Centre, QStringLiteral("1111"), row);
+        }
+    }
+    const double dateWidth = 4 * W / 21;
+    footerLine(e, width - W / 9 - W / 7 - W / 9 - dateWidth, dateWidth);
+    e.EndDoc();
+    return true;
 }
 
 bool buildJournal(ReportEngine& engine, const QList<QStringList>& rows, QWidget* parent) {

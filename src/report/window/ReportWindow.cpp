@@ -52,7 +52,9 @@ bool ReportWindow::buildOnce() {
     const bool app = qobject_cast<QApplication*>(QCoreApplication::instance());
     if (app) QApplication::setOverrideCursor(Qt::WaitCursor);
     ReportEngine& engine = m_preview->engine();
-    if (打印模版 == 12)
+    if (builder)
+        builder(engine, this);
+    else if (打印模版 == 12)
         ReportBuilders::buildJournal(engine, journalRows, this);
     else
         ReportBuilders::build(engine, 打印模版, 查询条件命令, this);

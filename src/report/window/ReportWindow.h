@@ -4,8 +4,10 @@
 #include <QDialog>
 #include <QList>
 #include <QStringList>
+#include <functional>
 
 class PrintPreview;
+class ReportEngine;
 
 // The report window "frm打印处理": one preview (the engine "TanuPrint")
 // filling the window. The opener sets 打印模版 and 查询条件命令 (and, for
@@ -20,6 +22,9 @@ public:
     db::Statement 查询条件命令;
     // Report 12: six texts per row, as the cash journal's list shows them.
     QList<QStringList> journalRows;
+    // A report outside the catalogue (the overview's page): builds in place
+    // of 打印模版 when set.
+    std::function<bool(ReportEngine& engine, QWidget* parent)> builder;
 
     PrintPreview& preview() { return *m_preview; }
     // Builds the report unless it was built already; false without permission.

@@ -267,6 +267,9 @@ void ListWindow::onDoubleClick() {
     case ListWindowConfig::DoubleClick::ModifyWithMessage:
         openModify();
         return;
+    case ListWindowConfig::DoubleClick::Run:
+        if (m_model->rowCount() > 0 && m_config.doubleClickAction) m_config.doubleClickAction(*this);
+        return;
     }
 }
 

@@ -110,8 +110,10 @@ struct ListWindowConfig {
     QString editorName;
     QString addCaption;
     QString modifyCaption;
-    enum class DoubleClick { None, ModifySilently, ModifyWithMessage };
+    enum class DoubleClick { None, ModifySilently, ModifyWithMessage, Run };
     DoubleClick doubleClick = DoubleClick::None;
+    // DoubleClick::Run: what a double-click on a non-empty list does.
+    std::function<void(ListWindow&)> doubleClickAction;
 
     QString deleteQuestion;
     // The delete statement up to and including "IN (": the keys (or, for

@@ -1,0 +1,75 @@
+#pragma once
+// Fees owed: for each child on roll in a period, what the child's fee
+// standard asks (应收), what the fee rows of the period hold (已收, refunds
+// included as stored) and the difference, all in whole cents. One statement
+// gives the rows the list shows, the owed report prints and the export
+// writes. No widgets here.
+#include "data/Database.h"
+#include "data/Statement.h"
+
+#include <QDate>
+#include <QStringList>
+#include <optional>
+
+namespace OwedFees {
+
+// The days asked about, both included, and how the heading names them.
+struct Period {
+    QDate first;
+    QDate last;
+    QString text; // "2024年03月", or "2024-03-01 至 2024-03-15"
+
+    static Period month(int year, int month);
+    static Period month(const QDate& anyDay) { return month(anyDay.year(), anyDay.month()); }
+    static Period range(const QDate& first, const QDate& last);
+};
+
+// "全部": no class condition.
+inline QString allClasses() {
+    return QStringLiteral("全部");
+}
+// "未设收费标准": the standard column of a child without a (known) standard.
+inline QString noStandard() {
+    return QStringLiteral("未设收费标准");
+}
+
+struct Query {
+    Period period;
+    QString className = allClasses();
+    bool onlyOwing = true; // children who owe, and children without a standard
+};
+
+// The rows, ordered by class and student number, with the columns
+//   学号, 姓名, 班级名称, 收费标准, 应收, 已收, 欠费 (texts as shown),
+//   最后缴费日期 (the last payment up to the period's end), 联系电话,
+//   父亲电话, 母亲电话, 期间 (the period's text), and in cents
+//   应收分, 已收分, 欠费分 (only what is owed, 0 otherwise), 有标准 (0/1).
+// A child is on roll when 入学年月 is on or before the last day (or empty).
+// 欠费 shows the amount owed, "多收 x.xx" for an overpayment, else nothing.
+db::Statement statement(const Query& query);
+
+// The columns shown, exported and written by the command line, in order.
+const QStringList& captions();
+
+// "<period> 幼儿欠费明细表" for the export and its file.
+QString title(const Period& period);
+
+struct Totals {
+    int children = 0;
+    qint64 due = 0;  // 应收 of the children listed
+    qint64 paid = 0; // 已收
+    qint64 owed = 0; // what the owing children owe (overpayments do not offset it)
+    int owing = 0;   // children who owe
+    void add(qint64 rowDue, qint64 rowPaid, qint64 rowOwed);
+    // 已收 ÷ 应收 in percent; nothing when nothing is due.
+    std::optional<double> rate() const;
+};
+// The totals of rows read with statement().
+Totals totals(const db::Result& rows);
+// The totals of a period over every child on roll. Throws db::Error.
+Totals periodTotals(const Period& period);
+
+// "合计：N 名幼儿  应收 x.xx  已收 x.xx  欠费 x.xx", the line under the list.
+QString totalsLine(const Totals& t);
+
+} // namespace OwedFees
