@@ -4,7 +4,8 @@ set -euo pipefail
 packages=(
     cmake g++ make pkgconf ninja-build
     qt6-base-dev qt6-multimedia-dev qt6-charts-dev libqt6opengl6-dev qt6-translations-l10n
-    libsqlite3-dev zlib1g-dev libxlsxwriter-dev
+    libsqlite3-dev zlib1g-dev libxlsxwriter-dev libminizip-dev
+    unicode-data libbz2-dev
     fonts-noto-cjk fonts-arphic-ukai
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good
     xvfb xauth imagemagick x11-apps poppler-utils unzip

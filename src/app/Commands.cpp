@@ -3,6 +3,7 @@
 #include "app/ReportCommand.h"
 
 void registerFinanceCommands();
+#include "records/ImportCommands.h"
 
 // Each module adds its commands here.
 void registerAllCommands() {
@@ -12,4 +13,5 @@ void registerAllCommands() {
     registerAdminCommands();
     registerReportCommand();
     registerFinanceCommands();
+    registerImportCommands();
 }

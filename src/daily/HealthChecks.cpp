@@ -36,7 +36,7 @@ db::Statement listStatement(const QDate& first, const QDate& last, const QString
                             const QString& className) {
     db::Statement s(QStringLiteral("SELECT * FROM [幼儿体检] WHERE "));
     s.append(db::dateRange(QStringLiteral("体检时间"), first, last));
-    const db::Statement name = db::prefixMatch(QStringLiteral("学生姓名"), keyword);
+    const db::Statement name = db::nameMatch(QStringLiteral("学生姓名"), keyword);
     if (!name.isEmpty()) s.append(QStringLiteral(" AND ")).append(name);
     if (className.trimmed() != allClasses())
         s.append(QStringLiteral(" AND [班级名称]=?"), {className.trimmed()});

@@ -1,5 +1,6 @@
 #include "Database.h"
 #include "AppPaths.h"
+#include "Pinyin.h"
 
 #include <QFileInfo>
 #include <sqlite3.h>
@@ -106,6 +107,7 @@ Connection Connection::open(const QString& path) {
         throw Error(msg);
     }
     sqlite3_busy_timeout(db, 2000);
+    Pinyin::registerFunction(db);
     return Connection(db);
 }
 

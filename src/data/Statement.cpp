@@ -26,7 +26,17 @@ Statement dateRange(const QString& column, const QDate& first, const QDate& last
 Statement prefixMatch(const QString& column, const QString& text) {
     const QString t = text.trimmed();
     if (t.isEmpty()) return {};
-    return Statement(QStringLiteral("[%1] like ?").arg(column), {t + QLatin1Char('%')});
+    QString literal = t;
+    literal.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+        .replace(QLatin1Char('%'), QLatin1String("\\%"))
+        .replace(QLatin1Char('_'), QLatin1String("\\_"));
+    return Statement(QStringLiteral("[%1] like ? escape '\\'").arg(column), {literal + QLatin1Char('%')});
+}
+
+Statement nameMatch(const QString& column, const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return {};
+    return Statement(QStringLiteral("pinyin_match([%1], ?)").arg(column), {t});
 }
 
 } // namespace db

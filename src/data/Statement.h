@@ -44,7 +44,13 @@ QString dateText(const QDate& day);
 // [column] between 'first' AND 'last 23:59:59' with both bounds bound.
 Statement dateRange(const QString& column, const QDate& first, const QDate& last);
 
-// A prefix filter, [column] like 'text%'; empty when the trimmed text is empty.
+// A prefix filter, [column] like 'text%' with the text taken literally (a
+// typed % or _ is no wildcard); empty when the trimmed text is empty.
 Statement prefixMatch(const QString& column, const QString& text);
+
+// A filter on a name column: the name begins with the text (taken literally)
+// or the text is the pinyin initials of the name (see Pinyin.h), as
+// pinyin_match([column], ?); empty when the trimmed text is empty.
+Statement nameMatch(const QString& column, const QString& text);
 
 } // namespace db

@@ -13,7 +13,7 @@ db::Statement statement(const QString& className, const QString& name, const QSt
         values << c;
     }
     if (!n.isEmpty()) {
-        const db::Statement like = db::prefixMatch(QStringLiteral("姓名"), n);
+        const db::Statement like = db::nameMatch(QStringLiteral("姓名"), n);
         conditions << like.sql();
         values << like.values();
     }

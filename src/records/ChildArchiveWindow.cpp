@@ -3,6 +3,7 @@
 #include "Age.h"
 #include "ChildArchiveQuery.h"
 #include "ChildRecord.h"
+#include "ImportWindow.h"
 #include "ui/WindowRegistry.h"
 #include "ui/list/FilterBar.h"
 
@@ -63,6 +64,8 @@ ListWindowConfig archiveConfig() {
                            [](ListWindow& w) { openByName(w, QStringLiteral("frm学生档案查询")); }),
         ListButton::custom(QStringLiteral("批量处理"),
                            [](ListWindow& w) { openByName(w, QStringLiteral("frm批量操作")); }),
+        ListButton::custom(QStringLiteral("导入"),
+                           [](ListWindow& w) { RosterImportUi::run(w, RosterImport::Kind::Children); }),
         ListButton::separator(),
         ListButton::exportList(QStringLiteral("学生档案信息")),
         ListButton::print(1, QStringLiteral("打印资料表")),

@@ -2,6 +2,14 @@
 
 namespace ChildQuery {
 
+namespace {
+// Columns holding a person's name: found by pinyin initials as well.
+bool isNameColumn(const QString& column) {
+    return column == QStringLiteral("姓名") || column == QStringLiteral("父亲姓名") ||
+           column == QStringLiteral("母亲姓名");
+}
+} // namespace
+
 db::Statement statement(const QList<Condition>& ticked) {
     db::Statement where;
     bool any = false;
@@ -9,7 +17,8 @@ db::Statement statement(const QList<Condition>& ticked) {
         db::Statement part;
         switch (c.kind) {
         case Kind::Prefix:
-            part = db::prefixMatch(c.column, c.text);
+            part =
+                isNameColumn(c.column) ? db::nameMatch(c.column, c.text) : db::prefixMatch(c.column, c.text);
             break;
         case Kind::Equals:
             if (!c.text.trimmed().isEmpty())

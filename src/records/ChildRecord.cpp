@@ -33,6 +33,12 @@ std::optional<qint64> nextNumber(db::Connection& connection) {
 
 qint64 insert(db::Connection& connection, const ChildRecord& record) {
     db::Transaction transaction(connection);
+    const qint64 number = insertRow(connection, record);
+    transaction.commit();
+    return number;
+}
+
+qint64 insertRow(db::Connection& connection, const ChildRecord& record) {
     db::PreparedInsert insert(connection, QStringLiteral("幼儿档案"), 20);
     const QStringList& c = columns();
     for (int i = 1; i < c.size(); ++i) {
@@ -47,9 +53,7 @@ qint64 insert(db::Connection& connection, const ChildRecord& record) {
             insert.bindText(position, record.text(c[i]));
     }
     insert.run();
-    const qint64 number = connection.lastInsertId();
-    transaction.commit();
-    return number;
+    return connection.lastInsertId();
 }
 
 void update(db::Connection& connection, const ChildRecord& record) {

@@ -33,6 +33,8 @@ std::optional<qint64> nextNumber(db::Connection& connection);
 // Inserts the record inside a transaction; 学号 is left to the database.
 // Answers the number it received. Throws db::Error.
 qint64 insert(db::Connection& connection, const ChildRecord& record);
+// The same insert inside the caller's transaction.
+qint64 insertRow(db::Connection& connection, const ChildRecord& record);
 
 // Updates the row whose 学号 is record.学号. Throws db::Error.
 void update(db::Connection& connection, const ChildRecord& record);

@@ -45,6 +45,12 @@ std::optional<qint64> nextNumber() {
 qint64 insert(const StaffRecord& record) {
     auto connection = db::Connection::open();
     db::Transaction transaction(connection);
+    const qint64 number = insertRow(connection, record);
+    transaction.commit();
+    return number;
+}
+
+qint64 insertRow(db::Connection& connection, const StaffRecord& record) {
     db::PreparedInsert insert(connection, QStringLiteral("教职工档案"), 22);
     const QStringList& c = columns();
     for (int i = 1; i < c.size(); ++i) {
@@ -64,9 +70,7 @@ qint64 insert(const StaffRecord& record) {
             insert.bindText(position, record.text(column));
     }
     insert.run();
-    const qint64 number = connection.lastInsertId();
-    transaction.commit();
-    return number;
+    return connection.lastInsertId();
 }
 
 void update(const StaffRecord& record) {

@@ -41,6 +41,8 @@ std::optional<qint64> nextNumber();
 // long texts as typed; 工号 is left to the database. Answers the number it
 // received. Throws db::Error.
 qint64 insert(const StaffRecord& record);
+// The same insert on an open connection, inside the caller's transaction.
+qint64 insertRow(db::Connection& connection, const StaffRecord& record);
 
 // Updates the row whose 工号 is record.工号; every text, the long ones too,
 // is trimmed. Throws db::Error.

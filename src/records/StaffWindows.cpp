@@ -1,5 +1,6 @@
 #include "StaffWindows.h"
 
+#include "ImportWindow.h"
 #include "PhotoFrame.h"
 #include "data/Session.h"
 #include "ui/DateBox.h"
@@ -64,6 +65,8 @@ ListWindowConfig StaffListWindow::configuration() {
                  ListButton::separator(),
                  ListButton::print(2).with(StaffRecords::all()),
                  ListButton::exportList(QStringLiteral("教职工档案信息")).with(StaffRecords::all()),
+                 ListButton::custom(QStringLiteral("导入"),
+                                    [](ListWindow& w) { RosterImportUi::run(w, RosterImport::Kind::Staff); }),
                  ListButton::separator(),
                  ListButton::exit()};
     return c;

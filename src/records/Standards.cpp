@@ -85,16 +85,21 @@ double totalOfLabel(const QString& label) {
 }
 
 void insert(const StandardKind& kind, const QString& name, const QList<double>& amounts, double total) {
-    const int columns = int(kind.items.size()) + 2;
     auto conn = db::Connection::open();
     db::Transaction transaction(conn);
+    insertRow(conn, kind, name, amounts, total);
+    transaction.commit();
+}
+
+void insertRow(db::Connection& conn, const StandardKind& kind, const QString& name,
+               const QList<double>& amounts, double total) {
+    const int columns = int(kind.items.size()) + 2;
     db::PreparedInsert insert(conn, kind.table, columns);
     insert.bindText(1, name);
     for (int i = 0; i < kind.items.size() && i < amounts.size(); ++i)
         insert.bindReal(2 + i, amounts.at(i));
     insert.bindReal(columns, total);
     insert.run();
-    transaction.commit();
 }
 
 void update(const StandardKind& kind, const QString& name, const QList<double>& amounts, double total) {

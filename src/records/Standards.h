@@ -59,6 +59,9 @@ double totalOfLabel(const QString& label);
 
 // "Insert Into [收费标准] Values(?,…)": the name, the amounts, the total.
 void insert(const StandardKind& kind, const QString& name, const QList<double>& amounts, double total);
+// The same insert on an open connection, inside the caller's transaction.
+void insertRow(db::Connection& conn, const StandardKind& kind, const QString& name,
+               const QList<double>& amounts, double total);
 // Sets the amounts and the total of the standard of that name.
 void update(const StandardKind& kind, const QString& name, const QList<double>& amounts, double total);
 

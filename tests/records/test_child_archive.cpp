@@ -135,7 +135,7 @@ void ChildArchiveTest::opensWithAllChildren() {
     QCOMPARE(classes->itemText(2), QStringLiteral("大二班"));
     QCOMPARE(w->findChild<QComboBox*>(QStringLiteral("cmbXingBie"))->currentText(), QStringLiteral("不限"));
 
-    const QStringList toolbar{"添加", "修改", "删除",       "",           "详细查询", "批量处理",
+    const QStringList toolbar{"添加", "修改", "删除",       "",           "详细查询", "批量处理", "导入",
                               "",     "导出", "打印资料表", "打印资料卡", "",         "退出"};
     for (int p = 1; p <= toolbar.size(); ++p) {
         QAction* a = w->button(p);

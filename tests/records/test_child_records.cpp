@@ -50,19 +50,20 @@ void ChildRecordsTest::statement_data() {
                                  << "不限" << all << QVariantList{};
     QTest::newRow("name only") << "所有班级"
                                << " 张 "
-                               << "不限" << all + " WHERE [姓名] like ?" << QVariantList{"张%"};
+                               << "不限" << all + " WHERE pinyin_match([姓名], ?)" << QVariantList{"张"};
     QTest::newRow("class and sex") << "大一班"
                                    << ""
                                    << "女" << all + " WHERE [班级名称]=? AND [性别]=?"
                                    << QVariantList{"大一班", "女"};
-    QTest::newRow("all three in order") << "大一班"
-                                        << "王"
-                                        << "男" << all + " WHERE [班级名称]=? AND [姓名] like ? AND [性别]=?"
-                                        << QVariantList{"大一班", "王%", "男"};
+    QTest::newRow("all three in order")
+        << "大一班"
+        << "王"
+        << "男" << all + " WHERE [班级名称]=? AND pinyin_match([姓名], ?) AND [性别]=?"
+        << QVariantList{"大一班", "王", "男"};
     QTest::newRow("apostrophe bound as is")
         << "所有班级"
         << "O'Neil"
-        << "不限" << all + " WHERE [姓名] like ?" << QVariantList{"O'Neil%"};
+        << "不限" << all + " WHERE pinyin_match([姓名], ?)" << QVariantList{"O'Neil"};
 }
 
 void ChildRecordsTest::statement() {

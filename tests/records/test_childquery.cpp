@@ -167,8 +167,8 @@ void ChildQueryTest::valuesAreBoundNotSpliced() {
         {QStringLiteral("班级名称"), ChildQuery::Kind::Equals, QStringLiteral("大'一"), {}, {}},
     };
     const db::Statement s = ChildQuery::statement(ticked);
-    QCOMPARE(s.sql(), QStringLiteral("SELECT * FROM [幼儿档案] WHERE [姓名] like ? AND [班级名称]=?"));
-    QCOMPARE(s.values(), (QVariantList{QStringLiteral("O'Neil%"), QStringLiteral("大'一")}));
+    QCOMPARE(s.sql(), QStringLiteral("SELECT * FROM [幼儿档案] WHERE pinyin_match([姓名], ?) AND [班级名称]=?"));
+    QCOMPARE(s.values(), (QVariantList{QStringLiteral("O'Neil"), QStringLiteral("大'一")}));
     db::Connection c = db::Connection::open();
     QCOMPARE(c.query(s).rowCount(), 0);
 }

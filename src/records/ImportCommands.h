@@ -1,0 +1,3 @@
+#pragma once
+// Adds "import children" and "import staff" to the command line.
+void registerImportCommands();
