@@ -1,9 +1,9 @@
 #include "CommandLine.h"
 #include "admin/AdminCommands.h"
 #include "app/ReportCommand.h"
+#include "records/ImportCommands.h"
 
 void registerFinanceCommands();
-#include "records/ImportCommands.h"
 
 // Each module adds its commands here.
 void registerAllCommands() {
