@@ -2,8 +2,8 @@
 
 #include "HealthChecks.h"
 #include "data/Database.h"
-#include "ui/GroupTree.h"
 #include "ui/Failure.h"
+#include "ui/GroupTree.h"
 #include "ui/Messages.h"
 #include "ui/TreeEntry.h"
 #include "ui/Widgets.h"
