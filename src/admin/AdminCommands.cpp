@@ -14,7 +14,8 @@ namespace {
 int backupCommand(const QStringList& args) {
     const cli::Options o = cli::parse(args, {QStringLiteral("to")});
     if (!o.ok() || !o.positional.isEmpty()) {
-        cli::err(o.ok() ? QStringLiteral("多余的参数：%1").arg(o.positional.join(QLatin1Char(' '))) : o.error);
+        cli::err(o.ok() ? QStringLiteral("多余的参数：%1").arg(o.positional.join(QLatin1Char(' ')))
+                        : o.error);
         return 1;
     }
     QString dir = o.has(QStringLiteral("to")) ? QDir::fromNativeSeparators(o.value(QStringLiteral("to")))
@@ -24,8 +25,8 @@ int backupCommand(const QStringList& args) {
         return 1;
     }
     QString file, error;
-    if (!BackupFiles::backup(QFileInfo(dir).absoluteFilePath(), QString(), QDateTime::currentDateTime(), {}, &file,
-                             &error)) {
+    if (!BackupFiles::backup(QFileInfo(dir).absoluteFilePath(), QString(), QDateTime::currentDateTime(), {},
+                             &file, &error)) {
         cli::err(QStringLiteral("备份失败：%1").arg(error));
         return 1;
     }
@@ -59,10 +60,12 @@ int restoreCommand(const QStringList& args) {
 int checkCommand(const QStringList& args) {
     const cli::Options o = cli::parse(args, {});
     if (!o.ok() || !o.positional.isEmpty()) {
-        cli::err(o.ok() ? QStringLiteral("多余的参数：%1").arg(o.positional.join(QLatin1Char(' '))) : o.error);
+        cli::err(o.ok() ? QStringLiteral("多余的参数：%1").arg(o.positional.join(QLatin1Char(' ')))
+                        : o.error);
         return 1;
     }
-    const DatabaseCheck::Result r = DatabaseCheck::check(AppPaths::databaseFile(), DatabaseCheck::Level::Full);
+    const DatabaseCheck::Result r =
+        DatabaseCheck::check(AppPaths::databaseFile(), DatabaseCheck::Level::Full);
     if (!r.ok()) {
         for (const QString& p : r.problems)
             cli::out(p);
@@ -75,14 +78,17 @@ int checkCommand(const QStringList& args) {
 } // namespace
 
 void registerAdminCommands() {
-    cli::add({QStringLiteral("backup"), QStringLiteral("backup [--to 目录]"),
-              QStringLiteral("备份数据库并检查备份文件，打印备份文件的完整路径。目录依次为 --to、备份设置的目录、"
-                             "程序目录下的 Backup。"),
-              backupCommand});
-    cli::add({QStringLiteral("restore"), QStringLiteral("restore 备份文件"),
-              QStringLiteral("检查备份文件后用它替换数据库，替换前把现有数据库另存为“还原前…”备份。窗口程序运行时"
-                             "不能还原。"),
-              restoreCommand});
+    cli::add(
+        {QStringLiteral("backup"), QStringLiteral("backup [--to 目录]"),
+         QStringLiteral("备份数据库并检查备份文件，打印备份文件的完整路径。目录依次为 --to、备份设置的目录、"
+                        "程序目录下的 Backup。"),
+         backupCommand});
+    cli::add(
+        {QStringLiteral("restore"), QStringLiteral("restore 备份文件"),
+         QStringLiteral("检查备份文件后用它替换数据库，替换前把现有数据库另存为“还原前…”备份。窗口程序运行时"
+                        "不能还原。"),
+         restoreCommand});
     cli::add({QStringLiteral("check"), QStringLiteral("check"),
-              QStringLiteral("检查数据库：完整性、数据表和字段、内置操作员。正常时打印“正常”。"), checkCommand});
+              QStringLiteral("检查数据库：完整性、数据表和字段、内置操作员。正常时打印“正常”。"),
+              checkCommand});
 }

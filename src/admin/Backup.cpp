@@ -21,7 +21,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-
 namespace {
 QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
     auto* b = new QPushButton(caption, parent);
@@ -85,7 +84,9 @@ BackupDialog::BackupDialog(QWidget* parent) : QDialog(parent) {
     const BackupFiles::AutoBackup a = BackupFiles::autoBackupSettings();
     chkAuto->setChecked(a.on);
     txtKeep->setValue(a.keep);
-    auto saveAuto = [chkAuto, txtKeep] { BackupFiles::setAutoBackupSettings({chkAuto->isChecked(), txtKeep->value()}); };
+    auto saveAuto = [chkAuto, txtKeep] {
+        BackupFiles::setAutoBackupSettings({chkAuto->isChecked(), txtKeep->value()});
+    };
     connect(chkAuto, &QCheckBox::toggled, this, saveAuto);
     connect(txtKeep, &QSpinBox::valueChanged, this, saveAuto);
 
@@ -298,7 +299,8 @@ void RestoreDialog::copyBack() {
     // safety copy of the current one is kept: a refused or failed restore
     // leaves the database exactly as it was.
     QString error, safety;
-    if (!BackupFiles::restore(m_restoring, [this](int p) { progCopy->setValue(p); }, &safety, &error)) {
+    if (!BackupFiles::restore(
+            m_restoring, [this](int p) { progCopy->setValue(p); }, &safety, &error)) {
         showProgressFace(false);
         Label1->setText(QStringLiteral("请选择需要还原的备份"));
         Msg::error(this, error);

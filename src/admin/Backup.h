@@ -11,7 +11,6 @@ class QPushButton;
 class QTreeWidget;
 class QWidget;
 
-
 // frm数据备份
 class BackupDialog : public QDialog {
     Q_OBJECT

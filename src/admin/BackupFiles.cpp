@@ -55,7 +55,8 @@ bool isBackup(const QString& name) {
 }
 
 std::optional<QString> badName(const QString& typed) {
-    if (typed.contains(QLatin1Char('/')) || typed.contains(QLatin1Char('\\')) || typed.contains(QStringLiteral("..")))
+    if (typed.contains(QLatin1Char('/')) || typed.contains(QLatin1Char('\\')) ||
+        typed.contains(QStringLiteral("..")))
         return QStringLiteral("备份名称不能含有“/”、“\\”或“..”，请只输入文件名称。");
     return std::nullopt;
 }
@@ -125,7 +126,8 @@ bool backup(const QString& directory, const QString& typed, const QDateTime& now
         return false;
     }
     if (file) *file = target;
-    Settings::write(kSection, QStringLiteral("上次备份"), now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    Settings::write(kSection, QStringLiteral("上次备份"),
+                    now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     return true;
 }
 
@@ -150,8 +152,9 @@ bool restore(const QString& from, const Progress& onProgress, QString* safety, Q
         !DatabaseCheck::check(database, DatabaseCheck::Level::Integrity).ok()) {
         // A damaged database is what a restore mends: it is kept as it is,
         // unchecked, under a name that says so, and the restore goes on.
-        const QString kept = fileName(defaultDirectory(), QStringLiteral("还原前") +
-                                          moment(QDateTime::currentDateTime()) + QStringLiteral("已损坏"),
+        const QString kept = fileName(defaultDirectory(),
+                                      QStringLiteral("还原前") + moment(QDateTime::currentDateTime()) +
+                                          QStringLiteral("已损坏"),
                                       QDateTime::currentDateTime());
         QString why;
         if (!copy(database, kept, {}, &why)) {
@@ -174,7 +177,8 @@ bool restore(const QString& from, const Progress& onProgress, QString* safety, Q
     const DatabaseCheck::Result written = DatabaseCheck::check(incoming, DatabaseCheck::Level::Schema);
     if (!written.ok() || written.pageCount != checked.pageCount) {
         QFile::remove(incoming);
-        *error = QStringLiteral("还原的文件写入后检查未通过，没有还原。\n%1").arg(written.problems.join(QLatin1Char('\n')));
+        *error = QStringLiteral("还原的文件写入后检查未通过，没有还原。\n%1")
+                     .arg(written.problems.join(QLatin1Char('\n')));
         return false;
     }
     // What was pending for the old file must never be applied to the new one.
@@ -182,7 +186,8 @@ bool restore(const QString& from, const Progress& onProgress, QString* safety, Q
         QFile::remove(database + QString::fromLatin1(suffix));
     if (std::rename(QFile::encodeName(incoming).constData(), QFile::encodeName(database).constData()) != 0) {
         QFile::remove(incoming);
-        *error = QStringLiteral("无法用备份替换数据库文件：%1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        *error =
+            QStringLiteral("无法用备份替换数据库文件：%1").arg(QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
     return true;
@@ -243,7 +248,8 @@ QString lastBackupText(const QDateTime& now, bool* old) {
 
 QString restoredText(const QString& safety) {
     if (safety.isEmpty()) return QStringLiteral("成功还原备份数据");
-    return QStringLiteral("成功还原备份数据\n\n还原前的数据已另存为：%1").arg(QDir::toNativeSeparators(safety));
+    return QStringLiteral("成功还原备份数据\n\n还原前的数据已另存为：%1")
+        .arg(QDir::toNativeSeparators(safety));
 }
 
 } // namespace BackupFiles

@@ -63,7 +63,8 @@ void initialiseSystem(QWidget* parent) {
         Msg::failure(parent, QStringLiteral("初始化系统"), e.message());
         return;
     }
-    Msg::info(parent, QStringLiteral("系统初始化完成！\n\n初始化前的数据已另存为：%1").arg(QDir::toNativeSeparators(safety)));
+    Msg::info(parent, QStringLiteral("系统初始化完成！\n\n初始化前的数据已另存为：%1")
+                          .arg(QDir::toNativeSeparators(safety)));
 }
 
 } // namespace Maintenance

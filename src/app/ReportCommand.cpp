@@ -56,34 +56,43 @@ QString orAll(const QString& text, const QString& all) {
 
 const QList<ReportKind>& kinds() {
     static const QList<ReportKind> all = {
-        {QStringLiteral("children"), QStringLiteral("frm幼儿档案资料"), 1, QStringLiteral("学生档案信息"), false,
-         true, true,
-         [](const Filters& f) { return ChildArchiveQuery::statement(f.className, f.name, QStringLiteral("不限")); }},
-        {QStringLiteral("staff"), StaffNames::listWindow, 2, QStringLiteral("教职工档案信息"), false, false, false,
-         [](const Filters&) { return StaffRecords::all(); }},
-        {QStringLiteral("introducers"), QStringLiteral("frm介绍人信息"), 3, QStringLiteral("介绍人基本信息"), false,
-         false, false, [](const Filters&) { return db::Statement("SELECT * FROM [介绍人]"); }},
-        {QStringLiteral("fees"), QStringLiteral("frm幼儿收退费"), 7, QStringLiteral("收退费信息"), true, true, true,
+        {QStringLiteral("children"), QStringLiteral("frm幼儿档案资料"), 1, QStringLiteral("学生档案信息"),
+         false, true, true,
+         [](const Filters& f) {
+             return ChildArchiveQuery::statement(f.className, f.name, QStringLiteral("不限"));
+         }},
+        {QStringLiteral("staff"), StaffNames::listWindow, 2, QStringLiteral("教职工档案信息"), false, false,
+         false, [](const Filters&) { return StaffRecords::all(); }},
+        {QStringLiteral("introducers"), QStringLiteral("frm介绍人信息"), 3, QStringLiteral("介绍人基本信息"),
+         false, false, false, [](const Filters&) { return db::Statement("SELECT * FROM [介绍人]"); }},
+        {QStringLiteral("fees"), QStringLiteral("frm幼儿收退费"), 7, QStringLiteral("收退费信息"), true, true,
+         true,
          [](const Filters& f) {
              return Fees::listStatement(f.first, f.last, f.name, orAll(f.className, Fees::allClasses()));
          }},
-        {QStringLiteral("salaries"), SalaryNames::listWindow, 10, QStringLiteral("工资支付记录"), true, false, true,
-         [](const Filters& f) { return Salaries::listStatement(f.first, f.last, f.name); }},
-        {QStringLiteral("commissions"), QStringLiteral("frm支付佣金"), 11, QStringLiteral("佣金支付记录表"), true,
-         false, true, [](const Filters& f) { return Commissions::listStatement(f.first, f.last, f.name); }},
+        {QStringLiteral("salaries"), SalaryNames::listWindow, 10, QStringLiteral("工资支付记录"), true, false,
+         true, [](const Filters& f) { return Salaries::listStatement(f.first, f.last, f.name); }},
+        {QStringLiteral("commissions"), QStringLiteral("frm支付佣金"), 11, QStringLiteral("佣金支付记录表"),
+         true, false, true,
+         [](const Filters& f) { return Commissions::listStatement(f.first, f.last, f.name); }},
         // --name chooses the item of other income and the type of loans, as the windows' boxes do.
-        {QStringLiteral("other"), QStringLiteral("frm其他收支"), 5, QStringLiteral("其他收支信息记录表"), true, false,
-         true,
+        {QStringLiteral("other"), QStringLiteral("frm其他收支"), 5, QStringLiteral("其他收支信息记录表"),
+         true, false, true,
          [](const Filters& f) {
              return OtherIncome::listStatement(f.first, f.last, orAll(f.name, OtherIncome::allItems()),
                                                OtherIncome::allTypes());
          }},
-        {QStringLiteral("loans"), QStringLiteral("frm借贷登记"), 4, QStringLiteral("借贷信息记录表"), true, false, true,
-         [](const Filters& f) { return Loans::listStatement(f.first, f.last, orAll(f.name, Loans::allTypes())); }},
-        {QStringLiteral("journal"), QStringLiteral("frm收支日记账"), 12, QString(), true, false, false, {}},
-        {QStringLiteral("health"), HealthNames::listWindow, 9, QStringLiteral("学生体检信息"), true, true, true,
+        {QStringLiteral("loans"), QStringLiteral("frm借贷登记"), 4, QStringLiteral("借贷信息记录表"), true,
+         false, true,
          [](const Filters& f) {
-             return HealthChecks::listStatement(f.first, f.last, f.name, orAll(f.className, HealthChecks::allClasses()));
+             return Loans::listStatement(f.first, f.last, orAll(f.name, Loans::allTypes()));
+         }},
+        {QStringLiteral("journal"), QStringLiteral("frm收支日记账"), 12, QString(), true, false, false, {}},
+        {QStringLiteral("health"), HealthNames::listWindow, 9, QStringLiteral("学生体检信息"), true, true,
+         true,
+         [](const Filters& f) {
+             return HealthChecks::listStatement(f.first, f.last, f.name,
+                                                orAll(f.className, HealthChecks::allClasses()));
          }},
     };
     return all;
@@ -100,20 +109,22 @@ std::optional<QDate> readDate(const cli::Options& o, const QString& option, cons
                               const QDate& fallback) {
     if (!o.has(option)) return fallback;
     const auto day = parseTypedDate(o.value(option));
-    if (!day) cli::err(badTypedDateMessage(field) + QStringLiteral("（--%1 %2）").arg(option, o.value(option)));
+    if (!day)
+        cli::err(badTypedDateMessage(field) + QStringLiteral("（--%1 %2）").arg(option, o.value(option)));
     return day;
 }
 
 int reportCommand(const QStringList& args) {
-    const cli::Options o = cli::parse(args, {QStringLiteral("from"), QStringLiteral("to"), QStringLiteral("class"),
-                                             QStringLiteral("name"), QStringLiteral("pdf"), QStringLiteral("xlsx"),
-                                             QStringLiteral("operator")});
+    const cli::Options o = cli::parse(
+        args, {QStringLiteral("from"), QStringLiteral("to"), QStringLiteral("class"), QStringLiteral("name"),
+               QStringLiteral("pdf"), QStringLiteral("xlsx"), QStringLiteral("operator")});
     if (!o.ok()) {
         cli::err(o.error);
         return 1;
     }
     const QString name = o.positional.value(0);
-    const auto kind = std::find_if(kinds().begin(), kinds().end(), [&](const ReportKind& k) { return k.name == name; });
+    const auto kind =
+        std::find_if(kinds().begin(), kinds().end(), [&](const ReportKind& k) { return k.name == name; });
     if (o.positional.size() != 1 || kind == kinds().end()) {
         cli::err(QStringLiteral("请给出一个报表名称：%1").arg(kindNames().join(QStringLiteral("、"))));
         return 1;
@@ -178,9 +189,10 @@ int reportCommand(const QStringList& args) {
     ReportEngine engine;
     EngineSettings::load().applyTo(engine);
     ReportBuilders::installPageNumbers(engine);
-    const bool built = kind->templateNo == 12
-                           ? ReportBuilders::buildJournal(engine, static_cast<CashJournalWindow*>(list)->日记账行(), nullptr)
-                           : ReportBuilders::build(engine, kind->templateNo, statement, nullptr);
+    const bool built =
+        kind->templateNo == 12
+            ? ReportBuilders::buildJournal(engine, static_cast<CashJournalWindow*>(list)->日记账行(), nullptr)
+            : ReportBuilders::build(engine, kind->templateNo, statement, nullptr);
     // Without rows the builder has said so on stderr; past the page limit too.
     if (!built) return 1;
     const QString path = QFileInfo(o.value(QStringLiteral("pdf"))).absoluteFilePath();
@@ -198,9 +210,10 @@ void registerReportCommand() {
     cli::add({QStringLiteral("report"),
               QStringLiteral("report 名称 [--from yyyy-mm-dd] [--to yyyy-mm-dd] [--class 班级] [--name 文本] "
                              "[--operator 制表人] (--pdf 文件 | --xlsx 文件)"),
-              QStringLiteral("把窗口按这些条件列出的记录写成打印报表（PDF）或导出的表格（xlsx）。名称：%1。"
-                             "不给日期时为一个月前到今天；--name 为姓名开头（other 为收支项目，loans 为借贷类型）；"
-                             "制表人默认为“超级管理员”。")
+              QStringLiteral(
+                  "把窗口按这些条件列出的记录写成打印报表（PDF）或导出的表格（xlsx）。名称：%1。"
+                  "不给日期时为一个月前到今天；--name 为姓名开头（other 为收支项目，loans 为借贷类型）；"
+                  "制表人默认为“超级管理员”。")
                   .arg(kindNames().join(QStringLiteral("、"))),
               reportCommand});
 }

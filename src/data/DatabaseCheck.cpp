@@ -33,7 +33,8 @@ bool firstColumn(sqlite3* db, const QString& sql, QStringList* rows, QString* er
 }
 
 QString quoted(const QString& name) {
-    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+           QLatin1Char('"');
 }
 
 QStringList columnsOf(sqlite3* db, const QString& table) {
@@ -57,8 +58,8 @@ QList<QPair<QString, QStringList>> schemaTables() {
         if (sqlite3_exec(h.db, kSchemaSql, nullptr, nullptr, nullptr) != SQLITE_OK) return out;
         QStringList names;
         QString error;
-        firstColumn(h.db, QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' ORDER BY rowid"), &names,
-                    &error);
+        firstColumn(h.db, QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' ORDER BY rowid"),
+                    &names, &error);
         for (const QString& t : names)
             out.append({t, columnsOf(h.db, t)});
         return out;
@@ -79,9 +80,13 @@ Result check(const QString& path, Level level) {
     }
     Handle h;
     // Read-only: checking never changes the file.
-    const QByteArray uri = QStringLiteral("file:%1?mode=ro").arg(QString::fromUtf8(QUrl::toPercentEncoding(fi.absoluteFilePath(), "/"))).toUtf8();
-    if (sqlite3_open_v2(uri.constData(), &h.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
-        r.problems << QStringLiteral("文件不能作为数据库打开：%1").arg(QString::fromUtf8(sqlite3_errmsg(h.db)));
+    const QByteArray uri = QStringLiteral("file:%1?mode=ro")
+                               .arg(QString::fromUtf8(QUrl::toPercentEncoding(fi.absoluteFilePath(), "/")))
+                               .toUtf8();
+    if (sqlite3_open_v2(uri.constData(), &h.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) !=
+        SQLITE_OK) {
+        r.problems
+            << QStringLiteral("文件不能作为数据库打开：%1").arg(QString::fromUtf8(sqlite3_errmsg(h.db)));
         return r;
     }
     QStringList rows;
@@ -91,7 +96,8 @@ Result check(const QString& path, Level level) {
         return r;
     }
     if (rows != QStringList{QStringLiteral("ok")}) {
-        r.problems << QStringLiteral("数据库完整性检查未通过：%1").arg(rows.mid(0, 5).join(QStringLiteral("；")));
+        r.problems
+            << QStringLiteral("数据库完整性检查未通过：%1").arg(rows.mid(0, 5).join(QStringLiteral("；")));
         return r;
     }
     QStringList pages;
@@ -109,7 +115,8 @@ Result check(const QString& path, Level level) {
         for (const QString& c : columns)
             if (!present.contains(c, Qt::CaseInsensitive)) missing << c;
         if (!missing.isEmpty())
-            r.problems << QStringLiteral("数据表 [%1] 缺少字段：%2").arg(table, missing.join(QStringLiteral("、")));
+            r.problems
+                << QStringLiteral("数据表 [%1] 缺少字段：%2").arg(table, missing.join(QStringLiteral("、")));
     }
     if (!r.ok()) return r;
     QStringList operators;

@@ -147,7 +147,8 @@ void ChildBatchWindow::deleteChildren() {
         Msg::failure(this, QStringLiteral("读取幼儿档案"), e.message());
         return;
     }
-    if (!Msg::question(this, ChildBatch::deleteQuestion(count), QStringLiteral("询问"), QMessageBox::No)) return;
+    if (!Msg::question(this, ChildBatch::deleteQuestion(count), QStringLiteral("询问"), QMessageBox::No))
+        return;
     if (!runWithButtonOff(this, m_delete, ChildBatch::deleteStatement(d))) return;
     Msg::info(this, QStringLiteral("删除成功！"));
     refillList();

@@ -171,8 +171,8 @@ private Q_SLOTS:
         QTemporaryDir backups;
         addClass(QStringLiteral("备份里的班"));
         QString file, error;
-        QVERIFY2(BackupFiles::backup(backups.path(), QStringLiteral("b"), QDateTime::currentDateTime(), {}, &file,
-                                     &error),
+        QVERIFY2(BackupFiles::backup(backups.path(), QStringLiteral("b"), QDateTime::currentDateTime(), {},
+                                     &file, &error),
                  qPrintable(error));
         const QString journal = AppPaths::databaseFile() + QStringLiteral("-journal");
         {
@@ -193,7 +193,8 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(journal));
         QVERIFY(DatabaseCheck::check(AppPaths::databaseFile(), DatabaseCheck::Level::Full).ok());
         auto c = db::Connection::open();
-        QCOMPARE(c.query(db::Statement("SELECT [班级名称] FROM [班级]")).textAt(0, 0), QStringLiteral("备份里的班"));
+        QCOMPARE(c.query(db::Statement("SELECT [班级名称] FROM [班级]")).textAt(0, 0),
+                 QStringLiteral("备份里的班"));
         QCOMPARE(rows(QStringLiteral("班级")), 1);
         QCOMPARE(c.query(db::Statement("PRAGMA integrity_check")).textAt(0, 0), QStringLiteral("ok"));
     }
@@ -263,9 +264,10 @@ private Q_SLOTS:
     void automaticBackupsRotate() {
         QTemporaryDir backups;
         Settings::write(QStringLiteral("备份"), QStringLiteral("备份文件保存目录"), backups.path());
-        for (const char* n : {"手工.TanuBak", "自动备份2020年01月01日08时00分00秒.TanuBak",
-                              "自动备份2020年01月02日08时00分00秒.TanuBak", "自动备份2020年01月03日08时00分00秒.TanuBak",
-                              "自动备份2020年01月04日08时00分00秒.TanuBak", "自动备份说明.txt"})
+        for (const char* n :
+             {"手工.TanuBak", "自动备份2020年01月01日08时00分00秒.TanuBak",
+              "自动备份2020年01月02日08时00分00秒.TanuBak", "自动备份2020年01月03日08时00分00秒.TanuBak",
+              "自动备份2020年01月04日08时00分00秒.TanuBak", "自动备份说明.txt"})
             QVERIFY(QFile::copy(AppPaths::databaseFile(), backups.filePath(QString::fromUtf8(n))));
         BackupFiles::setAutoBackupSettings({true, 3});
         const QDateTime now(QDate(2026, 12, 15), QTime(8, 30, 0));
@@ -273,7 +275,8 @@ private Q_SLOTS:
         QVERIFY2(BackupFiles::autoBackupIfDue(now, &file, &error), qPrintable(error));
         QCOMPARE(file, backups.filePath(QStringLiteral("自动备份2026年12月15日08时30分00秒.TanuBak")));
         QCOMPARE(QDir(backups.path()).entryList(QDir::Files, QDir::Name),
-                 (QStringList{QStringLiteral("手工.TanuBak"), QStringLiteral("自动备份2020年01月03日08时00分00秒.TanuBak"),
+                 (QStringList{QStringLiteral("手工.TanuBak"),
+                              QStringLiteral("自动备份2020年01月03日08时00分00秒.TanuBak"),
                               QStringLiteral("自动备份2020年01月04日08时00分00秒.TanuBak"),
                               QStringLiteral("自动备份2026年12月15日08时30分00秒.TanuBak"),
                               QStringLiteral("自动备份说明.txt")}));
@@ -316,7 +319,8 @@ private Q_SLOTS:
         m_msg->answer(QMessageBox::Yes);
         m_msg->answer(QMessageBox::Yes);
         Maintenance::initialiseSystem(nullptr);
-        QVERIFY(m_msg->last().text.startsWith(QStringLiteral("系统初始化完成！\n\n初始化前的数据已另存为：")));
+        QVERIFY(
+            m_msg->last().text.startsWith(QStringLiteral("系统初始化完成！\n\n初始化前的数据已另存为：")));
         QCOMPARE(rows(QStringLiteral("班级")), 0);
         // No backup folder set: the safety copy sits in Backup beside the program.
         const QStringList safety =

@@ -52,7 +52,8 @@ private Q_SLOTS:
         QVERIFY(r.out.contains(QStringLiteral("用法")));
         for (const char* c : {"backup", "restore", "check", "report"})
             QVERIFY2(r.out.contains(QStringLiteral("kindergarten ") + QLatin1String(c)), c);
-        const ProgramRun unknown = runProgram(dir, {QStringLiteral("backup"), QStringLiteral("--into"), QStringLiteral("/tmp")});
+        const ProgramRun unknown =
+            runProgram(dir, {QStringLiteral("backup"), QStringLiteral("--into"), QStringLiteral("/tmp")});
         QCOMPARE(unknown.exitCode, 1);
         QVERIFY(unknown.err.contains(QStringLiteral("不认识的参数")));
     }
@@ -71,7 +72,8 @@ private Q_SLOTS:
         QCOMPARE(plain.exitCode, 0);
         QVERIFY(plain.out.trimmed().startsWith(dir.file(QStringLiteral("Backup/"))));
 
-        const ProgramRun bad = runProgram(dir, {QStringLiteral("backup"), QStringLiteral("--to"), QStringLiteral("/proc/无此目录")});
+        const ProgramRun bad = runProgram(
+            dir, {QStringLiteral("backup"), QStringLiteral("--to"), QStringLiteral("/proc/无此目录")});
         QCOMPARE(bad.exitCode, 1);
         QVERIFY(bad.err.contains(QStringLiteral("备份")));
         QVERIFY(bad.out.isEmpty());
@@ -115,7 +117,8 @@ private Q_SLOTS:
         QCOMPARE(r.exitCode, 0);
         QVERIFY(r.out.contains(QStringLiteral("还原前")));
         QCOMPARE(rows(QStringLiteral("SELECT * FROM [班级]")), 1);
-        const QStringList safety = QDir(dir.file(QStringLiteral("Backup"))).entryList({QStringLiteral("还原前*.TanuBak")});
+        const QStringList safety =
+            QDir(dir.file(QStringLiteral("Backup"))).entryList({QStringLiteral("还原前*.TanuBak")});
         QCOMPARE(safety.size(), 1);
         auto c = db::Connection::open(dir.file(QStringLiteral("Backup/") + safety.first()));
         QCOMPARE(c.query(db::Statement("SELECT * FROM [班级]")).rowCount(), 2);
@@ -125,9 +128,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("damage");
         QTest::addColumn<QString>("expected");
         QTest::newRow("sound") << QString() << QStringLiteral("正常");
-        QTest::newRow("table missing") << QStringLiteral("DROP TABLE [借贷登记]") << QStringLiteral("缺少数据表 [借贷登记]");
-        QTest::newRow("built-in operator gone") << QStringLiteral("DELETE FROM [用户]")
-                                                << QStringLiteral("缺少内置操作员");
+        QTest::newRow("table missing")
+            << QStringLiteral("DROP TABLE [借贷登记]") << QStringLiteral("缺少数据表 [借贷登记]");
+        QTest::newRow("built-in operator gone")
+            << QStringLiteral("DELETE FROM [用户]") << QStringLiteral("缺少内置操作员");
     }
     void checkReportsEachProblem() {
         QFETCH(QString, damage);
@@ -144,24 +148,25 @@ private Q_SLOTS:
         addFees(40);
         QTemporaryDir out;
         const QString pdf = out.filePath(QStringLiteral("收费.pdf"));
-        ProgramRun r = runProgram(dir, {QStringLiteral("report"), QStringLiteral("fees"), QStringLiteral("--from"),
-                                        QStringLiteral("2024-01-01"), QStringLiteral("--to"), QStringLiteral("2024-12-31"),
-                                        QStringLiteral("--class"), QStringLiteral("大一班"), QStringLiteral("--pdf"), pdf});
+        ProgramRun r = runProgram(
+            dir, {QStringLiteral("report"), QStringLiteral("fees"), QStringLiteral("--from"),
+                  QStringLiteral("2024-01-01"), QStringLiteral("--to"), QStringLiteral("2024-12-31"),
+                  QStringLiteral("--class"), QStringLiteral("大一班"), QStringLiteral("--pdf"), pdf});
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         QCOMPARE(r.out.trimmed(), pdf);
         QVERIFY(bytes(pdf).startsWith("%PDF"));
 
         const QString xlsx = out.filePath(QStringLiteral("收费.xlsx"));
         r = runProgram(dir, {QStringLiteral("report"), QStringLiteral("fees"), QStringLiteral("--from"),
-                             QStringLiteral("2024-01-01"), QStringLiteral("--to"), QStringLiteral("2024-12-31"),
-                             QStringLiteral("--xlsx"), xlsx});
+                             QStringLiteral("2024-01-01"), QStringLiteral("--to"),
+                             QStringLiteral("2024-12-31"), QStringLiteral("--xlsx"), xlsx});
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         QVERIFY(bytes(xlsx).startsWith("PK"));
 
         const QString journal = out.filePath(QStringLiteral("日记账.pdf"));
         r = runProgram(dir, {QStringLiteral("report"), QStringLiteral("journal"), QStringLiteral("--from"),
-                             QStringLiteral("2024-01-01"), QStringLiteral("--to"), QStringLiteral("2024-12-31"),
-                             QStringLiteral("--pdf"), journal});
+                             QStringLiteral("2024-01-01"), QStringLiteral("--to"),
+                             QStringLiteral("2024-12-31"), QStringLiteral("--pdf"), journal});
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         QVERIFY(bytes(journal).startsWith("%PDF"));
     }
@@ -175,10 +180,12 @@ private Q_SLOTS:
         QTest::newRow("unreadable date")
             << QStringList{QStringLiteral("fees"), QStringLiteral("--to"), QStringLiteral("下周")}
             << QStringLiteral("结束日期不是有效的日期");
-        QTest::newRow("no rows") << QStringList{QStringLiteral("fees"), QStringLiteral("--from"), QStringLiteral("2030-01-01"),
-                                                QStringLiteral("--to"), QStringLiteral("2030-01-31")}
+        QTest::newRow("no rows") << QStringList{QStringLiteral("fees"), QStringLiteral("--from"),
+                                                QStringLiteral("2030-01-01"), QStringLiteral("--to"),
+                                                QStringLiteral("2030-01-31")}
                                  << QStringLiteral("没有可用于打印的数据");
-        QTest::newRow("unknown report") << QStringList{QStringLiteral("owls")} << QStringLiteral("请给出一个报表名称");
+        QTest::newRow("unknown report")
+            << QStringList{QStringLiteral("owls")} << QStringLiteral("请给出一个报表名称");
         QTest::newRow("filter the list has not")
             << QStringList{QStringLiteral("staff"), QStringLiteral("--from"), QStringLiteral("2024-01-01")}
             << QStringLiteral("不按 --from 筛选");
@@ -190,8 +197,8 @@ private Q_SLOTS:
         addFees(3);
         QTemporaryDir out;
         const QString pdf = out.filePath(QStringLiteral("x.pdf"));
-        const ProgramRun r =
-            runProgram(dir, QStringList{QStringLiteral("report")} + args + QStringList{QStringLiteral("--pdf"), pdf});
+        const ProgramRun r = runProgram(dir, QStringList{QStringLiteral("report")} + args +
+                                                 QStringList{QStringLiteral("--pdf"), pdf});
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
         QVERIFY(!QFile::exists(pdf));
@@ -204,9 +211,10 @@ private Q_SLOTS:
         addFees(2001 * 22);
         QTemporaryDir out;
         const QString pdf = out.filePath(QStringLiteral("x.pdf"));
-        const ProgramRun r = runProgram(dir, {QStringLiteral("report"), QStringLiteral("fees"), QStringLiteral("--from"),
-                                              QStringLiteral("2024-01-01"), QStringLiteral("--to"),
-                                              QStringLiteral("2024-12-31"), QStringLiteral("--pdf"), pdf});
+        const ProgramRun r =
+            runProgram(dir, {QStringLiteral("report"), QStringLiteral("fees"), QStringLiteral("--from"),
+                             QStringLiteral("2024-01-01"), QStringLiteral("--to"),
+                             QStringLiteral("2024-12-31"), QStringLiteral("--pdf"), pdf});
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains(QStringLiteral("总页数超出本程序设置的可打印的页数")), qPrintable(r.err));
         QVERIFY(!QFile::exists(pdf));

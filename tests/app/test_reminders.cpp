@@ -3,6 +3,7 @@
 #include "data/Database.h"
 #include "data/IniFile.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
@@ -101,6 +102,21 @@ private Q_SLOTS:
         Settings::write(QStringLiteral("提醒"), QStringLiteral("没有提醒事项时自动关闭"),
                         QStringLiteral("0"));
         QVERIFY(RemindersDialog(nullptr, false).shouldShow());
+    }
+
+    // The last good backup, and a warning when there is none or it is old.
+    void lastBackupLine() {
+        QCOMPARE(RemindersDialog().findChild<QLabel*>(QStringLiteral("lblBackup"))->text(),
+                 QStringLiteral("上次备份：没有备份记录，请尽快备份数据！"));
+        const QDateTime recent = QDateTime::currentDateTime().addDays(-2);
+        Settings::write(QStringLiteral("备份"), QStringLiteral("上次备份"),
+                        recent.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        QCOMPARE(RemindersDialog().findChild<QLabel*>(QStringLiteral("lblBackup"))->text(),
+                 QStringLiteral("上次备份：") + recent.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+        Settings::write(QStringLiteral("备份"), QStringLiteral("上次备份"),
+                        QStringLiteral("2020-01-01 08:00:00"));
+        QCOMPARE(RemindersDialog().findChild<QLabel*>(QStringLiteral("lblBackup"))->text(),
+                 QStringLiteral("上次备份：2020-01-01 08:00（已超过 7 天，请尽快备份数据！）"));
     }
 
     void settingsStoreAtLeastOneDay() {

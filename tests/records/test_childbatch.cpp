@@ -175,7 +175,8 @@ void ChildBatchTest::bulkDelete() {
         find<QCheckBox>(t)->setChecked(true);
     m_msg->answer(QMessageBox::Yes);
     click(QStringLiteral("cmdDel"));
-    QCOMPARE(m_msg->texts(), (QStringList{ChildBatch::deleteQuestion(4 - int(left.size())), QStringLiteral("删除成功！")}));
+    QCOMPARE(m_msg->texts(),
+             (QStringList{ChildBatch::deleteQuestion(4 - int(left.size())), QStringLiteral("删除成功！")}));
     QCOMPARE(namesWhere(QString()), left);
     QCOMPARE(m_list->model()->rowCount(), left.size());
     QVERIFY(find<QPushButton>(QStringLiteral("cmdDel"))->isEnabled());

@@ -2,6 +2,7 @@
 // opening, required fields, failures keeping the input, focus and Enter.
 #include "TestSupport.h"
 #include "data/Database.h"
+#include "ui/Failure.h"
 #include "ui/list/EditorFrame.h"
 
 #include <QApplication>
@@ -87,7 +88,10 @@ private slots:
         e.notes->setPlainText("两行\n内容");
         e.failWith = "database is locked";
         e.okButton()->click();
-        QCOMPARE(msgs->texts(), QStringList{"database is locked"});
+        // A Chinese sentence first, SQLite's text after it for support.
+        QCOMPARE(msgs->texts(), QStringList{Msg::failureText(QStringLiteral("保存"), "database is locked")});
+        QVERIFY(msgs->last().text.startsWith(QStringLiteral("保存没有完成。")));
+        QVERIFY(msgs->last().text.endsWith(QStringLiteral("\n\ndatabase is locked")));
         QCOMPARE(msgs->last().title, QStringLiteral("错误"));
         QVERIFY(e.isVisible());
         QCOMPARE(e.result(), int(QDialog::Rejected));

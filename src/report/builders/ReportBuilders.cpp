@@ -2,9 +2,9 @@
 
 #include "Capitals.h"
 #include "data/AppPaths.h"
-#include "data/PhotoPath.h"
 #include "data/Database.h"
 #include "data/Money.h"
+#include "data/PhotoPath.h"
 #include "data/Session.h"
 #include "report/engine/ReportEngine.h"
 #include "ui/Messages.h"

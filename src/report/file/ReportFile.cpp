@@ -149,7 +149,8 @@ private:
         }
         case State::PictureHeader: {
             const qint32 count = qFromLittleEndian<qint32>(f);
-            if (count < 0 || m_size + count > m_declared) return fail(why, QStringLiteral("图片数据超出文件的内容"));
+            if (count < 0 || m_size + count > m_declared)
+                return fail(why, QStringLiteral("图片数据超出文件的内容"));
             m_state = State::PictureBytes;
             m_field.clear();
             m_skip = count;
@@ -172,7 +173,8 @@ private:
 
 // Inflates the stream after the four-byte length, handing each piece to the
 // sink; false with zlib's reason when the stream is broken or the sink stops.
-bool inflateStream(const QByteArray& file, const std::function<bool(const char*, qint64)>& sink, QString* why) {
+bool inflateStream(const QByteArray& file, const std::function<bool(const char*, qint64)>& sink,
+                   QString* why) {
     z_stream zs{};
     if (inflateInit(&zs) != Z_OK) {
         if (why) *why = QStringLiteral("zlib初始化失败");
@@ -297,16 +299,21 @@ bool read(const QByteArray& file, ReportDocument& doc, QString* error) {
     // than a report holds, is refused before anything large is allocated.
     BodyWalker walker(length);
     QString why;
-    if (!inflateStream(file, [&](const char* d, qint64 n) { return walker.feed(d, n, &why); }, &why))
+    if (!inflateStream(
+            file, [&](const char* d, qint64 n) { return walker.feed(d, n, &why); }, &why))
         return fail(why);
-    if (!walker.complete() || walker.size() != length) return fail(QStringLiteral("文件内容与文件头中的长度不符"));
+    if (!walker.complete() || walker.size() != length)
+        return fail(QStringLiteral("文件内容与文件头中的长度不符"));
     // Then the body of exactly that size.
     QByteArray body;
     body.reserve(length);
-    if (!inflateStream(file, [&](const char* d, qint64 n) {
-            body.append(d, qsizetype(n));
-            return body.size() <= length;
-        }, &why))
+    if (!inflateStream(
+            file,
+            [&](const char* d, qint64 n) {
+                body.append(d, qsizetype(n));
+                return body.size() <= length;
+            },
+            &why))
         return fail(why);
     return readBody(body, doc, error);
 }
