@@ -64,14 +64,15 @@ ListWindowConfig archiveConfig() {
                            [](ListWindow& w) { openByName(w, QStringLiteral("frm学生档案查询")); }),
         ListButton::custom(QStringLiteral("批量处理"),
                            [](ListWindow& w) { openByName(w, QStringLiteral("frm批量操作")); }),
-        ListButton::custom(QStringLiteral("导入"),
-                           [](ListWindow& w) { RosterImportUi::run(w, RosterImport::Kind::Children); }),
         ListButton::separator(),
         ListButton::exportList(QStringLiteral("学生档案信息")),
         ListButton::print(1, QStringLiteral("打印资料表")),
         ListButton::print(0, QStringLiteral("打印资料卡")),
         ListButton::separator(),
         ListButton::exit(),
+        // After the buttons of fixed position.
+        ListButton::custom(QStringLiteral("导入"),
+                           [](ListWindow& w) { RosterImportUi::run(w, RosterImport::Kind::Children); }),
     };
     return c;
 }

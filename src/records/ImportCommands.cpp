@@ -9,9 +9,9 @@ namespace {
 
 int runImport(RosterImport::Kind kind, const QStringList& args) {
     using namespace RosterImport;
-    const cli::Options o = cli::parse(args, {},
-                                      {QStringLiteral("--dry-run"), QStringLiteral("--create-missing"),
-                                       QStringLiteral("--keep-duplicates")});
+    const cli::Options o = cli::parse(
+        args, {},
+        {QStringLiteral("dry-run"), QStringLiteral("create-missing"), QStringLiteral("keep-duplicates")});
     if (!o.ok()) {
         cli::err(o.error);
         return 1;
@@ -35,9 +35,9 @@ int runImport(RosterImport::Kind kind, const QStringList& args) {
     try {
         const Checked checked = check(kind, rows, captions, mapping);
         Choices choices;
-        choices.createMissing = o.has(QStringLiteral("--create-missing"));
+        choices.createMissing = o.has(QStringLiteral("create-missing"));
         for (const Duplicate& d : checked.duplicates) {
-            const bool keep = o.has(QStringLiteral("--keep-duplicates"));
+            const bool keep = o.has(QStringLiteral("keep-duplicates"));
             if (keep) choices.keepDuplicates.insert(d.row);
             cli::err(
                 problemLine({d.row, QStringLiteral("%1可能与%2重复（姓名、出生日期相同），%3")
@@ -55,7 +55,7 @@ int runImport(RosterImport::Kind kind, const QStringList& args) {
             for (const Missing& m : checked.missing)
                 cli::err(QStringLiteral("新建%1“%2”").arg(m.word, m.name));
         const QString word = recordWord(kind);
-        if (o.has(QStringLiteral("--dry-run"))) {
+        if (o.has(QStringLiteral("dry-run"))) {
             cli::out(QStringLiteral("检查通过：可导入%1名%2的档案（未保存）。")
                          .arg(entriesToStore(checked, choices).size())
                          .arg(word));

@@ -65,10 +65,11 @@ ListWindowConfig StaffListWindow::configuration() {
                  ListButton::separator(),
                  ListButton::print(2).with(StaffRecords::all()),
                  ListButton::exportList(QStringLiteral("教职工档案信息")).with(StaffRecords::all()),
-                 ListButton::custom(QStringLiteral("导入"),
-                                    [](ListWindow& w) { RosterImportUi::run(w, RosterImport::Kind::Staff); }),
                  ListButton::separator(),
-                 ListButton::exit()};
+                 ListButton::exit(),
+                 ListButton::custom(QStringLiteral("导入"), [](ListWindow& w) {
+                     RosterImportUi::run(w, RosterImport::Kind::Staff);
+                 })};
     return c;
 }
 

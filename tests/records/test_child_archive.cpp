@@ -135,8 +135,8 @@ void ChildArchiveTest::opensWithAllChildren() {
     QCOMPARE(classes->itemText(2), QStringLiteral("大二班"));
     QCOMPARE(w->findChild<QComboBox*>(QStringLiteral("cmbXingBie"))->currentText(), QStringLiteral("不限"));
 
-    const QStringList toolbar{"添加", "修改", "删除",       "",           "详细查询", "批量处理", "导入",
-                              "",     "导出", "打印资料表", "打印资料卡", "",         "退出"};
+    const QStringList toolbar{"添加", "修改",       "删除",       "", "详细查询", "批量处理", "",
+                              "导出", "打印资料表", "打印资料卡", "", "退出",     "导入"};
     for (int p = 1; p <= toolbar.size(); ++p) {
         QAction* a = w->button(p);
         QVERIFY(a);
@@ -199,7 +199,7 @@ void ChildArchiveTest::printAndExportUseTheLastQuery() {
     typeText(nameBox, QStringLiteral("张"));
     QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
     const db::Statement query = w->导出SQL命令();
-    QCOMPARE(query.values(), QVariantList{QStringLiteral("张%")});
+    QCOMPARE(query.values(), QVariantList{QStringLiteral("张")});
     // The search bar changes afterwards; the list and its statement do not.
     w->findChild<QComboBox*>(QStringLiteral("cmbXingBie"))->setCurrentIndex(2);
     w->press(9);

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QStringEncoder>
 #include <QTableWidget>
@@ -93,17 +94,17 @@ private Q_SLOTS:
     }
 
     void captionsMatchFieldsAndVariants() {
-        const QVector<int> m = guessMapping(
-            Kind::Children, {"幼儿姓名", "出生日期", "班级", "家长电话", "联系电话", "年龄", "姓名(*)："});
         const QList<Field>& f = fields(Kind::Children);
-        const auto fieldOf = [&](int c) { return m[c] < 0 ? QString() : f[m[c]].column; };
-        QCOMPARE(fieldOf(0), QStringLiteral("姓名"));
-        QCOMPARE(fieldOf(1), QStringLiteral("出生年月"));
-        QCOMPARE(fieldOf(2), QStringLiteral("班级名称"));
-        QCOMPARE(fieldOf(3), QString()); // 联系电话 has a column of its own
-        QCOMPARE(fieldOf(4), QStringLiteral("联系电话"));
-        QCOMPARE(fieldOf(5), QString());
-        QCOMPARE(fieldOf(6), QString()); // 姓名 already taken
+        const auto fieldsOf = [&](const QStringList& captions) {
+            QStringList out;
+            for (int i : guessMapping(Kind::Children, captions))
+                out << (i < 0 ? QString() : f[i].column);
+            return out;
+        };
+        QCOMPARE(fieldsOf({"幼儿姓名", "出生日期", "班级", "家长电话", "联系电话", "年龄", "学号"}),
+                 (QStringList{"姓名", "出生年月", "班级名称", "", "联系电话", "", ""}));
+        // A field's own caption wins over a variant; a field is given once.
+        QCOMPARE(fieldsOf({"幼儿姓名", " 姓名(*)：", "姓名"}), (QStringList{"", "姓名", ""}));
         QCOMPARE(guessMapping(Kind::Staff, {"教师姓名", "入职日期", "身份证号"}), (QVector<int>{0, 16, 7}));
     }
 
@@ -201,7 +202,7 @@ private Q_SLOTS:
     void failureStoresNothing() {
         const QString path = m_app->file(QStringLiteral("名单.csv"));
         writeFile(path, QStringLiteral("姓名,班级\n甲,大九班\n乙,大九班\n坏,大九班\n丁,大九班\n").toUtf8());
-        execute(db::Statement("CREATE TRIGGER fail BEFORE INSERT ON [幼儿档案] WHEN NEW.[姓名]='坏' "
+        execute(db::Statement("CREATE TRIGGER refuse_one BEFORE INSERT ON [幼儿档案] WHEN NEW.[姓名]='坏' "
                               "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
         const Checked c = checkFile(Kind::Children, path);
         Choices choices;
