@@ -1,7 +1,12 @@
 #include "Messages.h"
 
+#include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
+#include <QPushButton>
+#include <QUrl>
 #include <cstdio>
 
 namespace {
@@ -19,8 +24,19 @@ public:
         return QFileDialog::getOpenFileName(parent, caption, dir, filter);
     }
     QString saveFile(QWidget* parent, const QString& caption, const QString& dir, const QString& filter) override {
-        // The callers ask their own overwrite questions where they need one.
-        return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+        // The callers ask their own overwrite questions where they need one:
+        // the dialog would ask before the program adds the extension.
+        return QFileDialog::getSaveFileName(parent, caption, dir, filter, nullptr,
+                                            QFileDialog::DontConfirmOverwrite);
+    }
+    bool boxWithAction(QWidget* parent, const QString& title, const QString& text,
+                       const QString& action) override {
+        QMessageBox mb(QMessageBox::Information, title, text, QMessageBox::Ok, parent);
+        QPushButton* extra = mb.addButton(action, QMessageBox::ActionRole);
+        extra->setObjectName(QStringLiteral("btnAction"));
+        mb.setDefaultButton(QMessageBox::Ok);
+        mb.exec();
+        return mb.clickedButton() == extra;
     }
     QString directory(QWidget* parent, const QString& caption, const QString& dir) override {
         return QFileDialog::getExistingDirectory(parent, caption, dir);
@@ -55,6 +71,11 @@ public:
         return std::nullopt;
     }
 };
+
+Msg::DesktopOpener& desktopOpener() {
+    static Msg::DesktopOpener o;
+    return o;
+}
 
 DialogBackend& dialogs() {
     static DialogBackend b;
@@ -118,6 +139,37 @@ QString directory(QWidget* parent, const QString& caption, const QString& dir) {
 std::optional<QString> inputText(QWidget* parent, const QString& title, const QString& label,
                                  const QString& text) {
     return backend().inputText(parent, title, label, text);
+}
+
+QString saveFileAsking(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
+                       const QString& extension) {
+    QString name = saveFile(parent, caption, dir, filter);
+    if (name.trimmed().isEmpty()) return {};
+    if (!extension.isEmpty() && !name.endsWith(extension, Qt::CaseInsensitive)) name += extension;
+    if (QFileInfo::exists(name) &&
+        box(parent, QMessageBox::Question, QStringLiteral("提示信息"),
+            QStringLiteral("文件") + QDir::toNativeSeparators(name) + QStringLiteral("已经存在,是否覆盖?"),
+            QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return {};
+    return name;
+}
+
+void exportedTo(QWidget* parent, const QString& path) {
+    const QString text = QStringLiteral("已导出到 ") + QDir::toNativeSeparators(path);
+    if (backend().boxWithAction(parent, QStringLiteral("提示"), text, QStringLiteral("打开所在文件夹")))
+        if (!openWithDesktop(QFileInfo(path).absolutePath()))
+            info(parent, QStringLiteral("没有可以打开文件夹的程序，文件在：\n") +
+                             QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
+}
+
+bool openWithDesktop(const QString& path) {
+    if (desktopOpener()) return desktopOpener()(path);
+    if (isHeadless()) return false;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void setDesktopOpener(DesktopOpener opener) {
+    desktopOpener() = std::move(opener);
 }
 
 } // namespace Msg
