@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 #include "AboutDialog.h"
+#include "HelpWindow.h"
 #include "ListBarMenu.h"
 #include "LoginDialog.h"
 #include "Updater.h"
@@ -12,7 +13,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
@@ -23,7 +23,6 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -262,11 +261,13 @@ void MainWindow::openReminders(bool byUser) {
 }
 
 void MainWindow::openHelp() {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(AppPaths::file(QStringLiteral("help/index.html"))));
+    openHelpPages(this);
 }
 
 void MainWindow::startUpdater() {
-    Updater::start(false);
+    // At sign-in a missing updater changes nothing; asked for here, it says so.
+    if (!Updater::start(false))
+        Msg::info(this, QStringLiteral("没有找到更新程序 UpSoft，无法进行更新检测。"));
 }
 
 void MainWindow::openAbout() {

@@ -6,7 +6,6 @@
 
 #include <QAbstractItemView>
 #include <QDate>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,7 +15,6 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTreeView>
-#include <QUrl>
 #include <xlsxwriter.h>
 
 #include <algorithm>
@@ -26,7 +24,7 @@ namespace Export {
 namespace {
 
 Opener& opener() {
-    static Opener o = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+    static Opener o = [](const QString& path) { Msg::openWithDesktop(path); };
     return o;
 }
 
@@ -222,25 +220,26 @@ QString write(const Table& table, const QString& path) {
 }
 
 void setOpener(Opener o) {
-    opener() =
-        o ? std::move(o) : [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+    opener() = o ? std::move(o) : [](const QString& path) { Msg::openWithDesktop(path); };
 }
 
 bool run(QWidget* parent, const QString& title, const QAbstractItemView* view) {
     if (!gateAllows(parent, QStringLiteral("导出"))) return false;
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QString path = Msg::saveFile(parent, QStringLiteral("导出到 Excel"),
-                                 QDir(dir).filePath(defaultFileName(title, QDate::currentDate())),
-                                 QStringLiteral("Excel 工作簿 (*.xlsx)"));
+    const QString path =
+        Msg::saveFileAsking(parent, QStringLiteral("导出到 Excel"),
+                            QDir(dir).filePath(defaultFileName(title, QDate::currentDate())),
+                            QStringLiteral("Excel 工作簿 (*.xlsx)"), QStringLiteral(".xlsx"));
     if (path.isEmpty()) return false;
-    if (!path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)) path += QStringLiteral(".xlsx");
     const QString problem = write(fromView(view, title), path);
     if (!problem.isEmpty()) {
         Msg::error(parent,
                    QStringLiteral("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(path), problem));
         return false;
     }
+    // Where the file went, whether or not a spreadsheet program opened it.
     opener()(path);
+    Msg::exportedTo(parent, path);
     return true;
 }
 

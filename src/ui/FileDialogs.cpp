@@ -61,6 +61,9 @@ QString runFileDialog(QWidget* parent, const QString& caption, const QString& di
     d.setOption(QFileDialog::DontUseNativeDialog);
     d.setOption(QFileDialog::HideNameFilterDetails);
     if (mode == QFileDialog::Directory) d.setOption(QFileDialog::ShowDirsOnly);
+    // Callers that replace a file ask the program's own question, after the
+    // extension has been added to the name.
+    if (accept == QFileDialog::AcceptSave) d.setOption(QFileDialog::DontConfirmOverwrite);
     d.setAcceptMode(accept);
     d.setFileMode(mode);
     d.setProxyModel(new ChineseFileModel(&d));

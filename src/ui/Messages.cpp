@@ -3,8 +3,13 @@
 
 #include "FileDialogs.h"
 
+#include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
+#include <QPushButton>
+#include <QUrl>
 #include <cstdio>
 
 namespace {
@@ -23,8 +28,18 @@ public:
                              QFileDialog::ExistingFile);
     }
     QString saveFile(QWidget* parent, const QString& caption, const QString& dir, const QString& filter) override {
-        // The callers ask their own overwrite questions where they need one.
+        // The callers ask their own overwrite questions where they need one:
+        // the dialog would ask before the program adds the extension.
         return runFileDialog(parent, caption, dir, filter, QFileDialog::AcceptSave, QFileDialog::AnyFile);
+    }
+    bool boxWithAction(QWidget* parent, const QString& title, const QString& text,
+                       const QString& action) override {
+        QMessageBox mb(QMessageBox::Information, title, text, QMessageBox::Ok, parent);
+        QPushButton* extra = mb.addButton(action, QMessageBox::ActionRole);
+        extra->setObjectName(QStringLiteral("btnAction"));
+        mb.setDefaultButton(QMessageBox::Ok);
+        mb.exec();
+        return mb.clickedButton() == extra;
     }
     QString directory(QWidget* parent, const QString& caption, const QString& dir) override {
         return runFileDialog(parent, caption, dir, QString(), QFileDialog::AcceptOpen,
@@ -61,6 +76,11 @@ public:
         return std::nullopt; // nobody is there to type an answer (a password least of all)
     }
 };
+
+Msg::DesktopOpener& desktopOpener() {
+    static Msg::DesktopOpener o;
+    return o;
+}
 
 DialogBackend& dialogs() {
     static DialogBackend b;
@@ -136,6 +156,37 @@ QString directory(QWidget* parent, const QString& caption, const QString& dir) {
 std::optional<QString> inputText(QWidget* parent, const QString& title, const QString& label,
                                  const QString& text, QLineEdit::EchoMode echo) {
     return backend().inputText(parent, title, label, text, echo);
+}
+
+QString saveFileAsking(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
+                       const QString& extension) {
+    QString name = saveFile(parent, caption, dir, filter);
+    if (name.trimmed().isEmpty()) return {};
+    if (!extension.isEmpty() && !name.endsWith(extension, Qt::CaseInsensitive)) name += extension;
+    if (QFileInfo::exists(name) &&
+        box(parent, QMessageBox::Question, QStringLiteral("提示信息"),
+            QStringLiteral("文件") + QDir::toNativeSeparators(name) + QStringLiteral("已经存在,是否覆盖?"),
+            QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return {};
+    return name;
+}
+
+void exportedTo(QWidget* parent, const QString& path) {
+    const QString text = QStringLiteral("已导出到 ") + QDir::toNativeSeparators(path);
+    if (backend().boxWithAction(parent, QStringLiteral("提示"), text, QStringLiteral("打开所在文件夹")))
+        if (!openWithDesktop(QFileInfo(path).absolutePath()))
+            info(parent, QStringLiteral("没有可以打开文件夹的程序，文件在：\n") +
+                             QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
+}
+
+bool openWithDesktop(const QString& path) {
+    if (desktopOpener()) return desktopOpener()(path);
+    if (isHeadless()) return false;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void setDesktopOpener(DesktopOpener opener) {
+    desktopOpener() = std::move(opener);
 }
 
 } // namespace Msg

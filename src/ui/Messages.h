@@ -2,6 +2,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -23,6 +24,15 @@ public:
     // `echo` is how the typed text is shown (Password: as "*").
     virtual std::optional<QString> inputText(QWidget* parent, const QString& title, const QString& label,
                                              const QString& text, QLineEdit::EchoMode echo) = 0;
+    // An information box with OK and one more button labelled `action`
+    // ("打开所在文件夹"); true when that button was chosen. Backends that have
+    // no labelled buttons show it as a box with OK and Open.
+    virtual bool boxWithAction(QWidget* parent, const QString& title, const QString& text,
+                               const QString& action) {
+        Q_UNUSED(action);
+        return box(parent, QMessageBox::Information, title, text, QMessageBox::Ok | QMessageBox::Open,
+                   QMessageBox::Ok) == QMessageBox::Open;
+    }
 };
 
 namespace Msg {
@@ -56,7 +66,22 @@ bool question(QWidget* parent, const QString& text, const QString& title = QStri
 void refused(QWidget* parent);
 
 QString openFile(QWidget* parent, const QString& caption, const QString& dir, const QString& filter);
+// The save dialog never asks about replacing a file itself: callers that
+// replace one ask with saveFileAsking (or their own question).
 QString saveFile(QWidget* parent, const QString& caption, const QString& dir, const QString& filter);
+// The save dialog, then `extension` (".tanurpt", ".pdf", ".xlsx") added to a
+// name that does not end with it, then, when that file exists, the one
+// question "文件<name>已经存在,是否覆盖?" (Yes/No, title "提示信息").
+// Empty when the dialog was cancelled or the answer was No.
+QString saveFileAsking(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
+                       const QString& extension);
+// "已导出到 <file>" with a button that opens the folder holding the file.
+void exportedTo(QWidget* parent, const QString& path);
+// Opens a file or folder with the desktop's program for it; false when
+// nothing opened it. Tests replace the opener.
+bool openWithDesktop(const QString& path);
+using DesktopOpener = std::function<bool(const QString& path)>;
+void setDesktopOpener(DesktopOpener opener); // empty: the desktop's own
 QString directory(QWidget* parent, const QString& caption, const QString& dir);
 std::optional<QString> inputText(QWidget* parent, const QString& title, const QString& label,
                                  const QString& text = QString(),

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "app/HelpWindow.h"
 #include "app/MainWindow.h"
 #include "app/ShellDialogs.h"
 #include "data/AppPaths.h"
@@ -12,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -19,6 +21,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 
 class TestMainWindow : public QObject {
@@ -142,6 +145,37 @@ private Q_SLOTS:
         QCOMPARE(Session::本园名称(), QStringLiteral("小太阳幼儿园"));
         KindergartenInfoDialog again(&w);
         QCOMPARE(again.findChild<QLineEdit*>(QStringLiteral("txtName"))->text(), QStringLiteral("小太阳幼儿园"));
+    }
+
+    // Without a browser on the desktop the help pages open in a window of
+    // the program; a missing updater asked for by the user says so.
+    void helpAndUpdaterGiveASign() {
+        QVERIFY(QDir().mkpath(m_dir->file(QStringLiteral("help"))));
+        QFile page(m_dir->file(QStringLiteral("help/index.html")));
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.write("<html><body><h1>使用帮助</h1></body></html>");
+        page.close();
+        QStringList desktop;
+        bool browser = false;
+        Msg::setDesktopOpener([&](const QString& p) {
+            desktop << p;
+            return browser;
+        });
+        MainWindow w;
+        auto helpWindows = [&w] { return w.findChildren<HelpWindow*>(QStringLiteral("frm帮助")); };
+        browser = true;
+        w.findChild<QAction*>(QStringLiteral("mnu帮助内容"))->trigger();
+        QCOMPARE(desktop, QStringList{page.fileName()});
+        QVERIFY(helpWindows().isEmpty());
+        browser = false;
+        w.findChild<QAction*>(QStringLiteral("mnu帮助内容"))->trigger();
+        QCOMPARE(helpWindows().size(), 1);
+        QVERIFY(helpWindows().first()->browser()->toPlainText().contains(QStringLiteral("使用帮助")));
+        QVERIFY(m_msg->shown.isEmpty());
+        Msg::setDesktopOpener({});
+
+        w.findChild<QAction*>(QStringLiteral("mnu更新检测"))->trigger();
+        QVERIFY(m_msg->last().text.contains(QStringLiteral("UpSoft")));
     }
 
     void exitQuestion() {

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -232,8 +233,9 @@ private slots:
         const QString path = app->file("介绍人.xlsx");
         msgs->answer(path);
         w.press(6);
-        QCOMPARE(msgs->shown.size(), 1);
+        QCOMPARE(msgs->shown.size(), 2);
         QCOMPARE(msgs->shown[0].kind, QStringLiteral("save"));
+        QCOMPARE(msgs->shown[1].text, QStringLiteral("已导出到 ") + QDir::toNativeSeparators(path));
         QVERIFY(QFile::exists(path));
         QCOMPARE(opened, QStringList{path});
     }

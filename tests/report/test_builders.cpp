@@ -57,7 +57,8 @@ private Q_SLOTS:
         m_dir = std::make_unique<TestAppDir>();
         Session::本园名称() = QStringLiteral("阳光幼儿园");
         Session::当前用户() = QStringLiteral("超级管理员");
-        for (const char* t : {"幼儿档案", "幼儿收退费", "借贷登记", "其他收支", "支付工资"})
+        for (const char* t :
+             {"幼儿档案", "幼儿收退费", "借贷登记", "其他收支", "支付工资", "教职工档案", "支付佣金"})
             exec(QStringLiteral("DELETE FROM [%1]").arg(QString::fromUtf8(t)));
     }
     void cleanup() { m_dir.reset(); }
@@ -180,6 +181,116 @@ private Q_SLOTS:
         }
     }
 
+    // Over the table reports: how many pages a fixture prints, that every
+    // cell stands whole (each box one row high, inside the bottom margin),
+    // that every page is closed by one whole footer line, that the totals
+    // line shares the last page with it, and that numbers are never broken.
+    void pagesFootersAndTotals_data() {
+        QTest::addColumn<int>("report");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("pages");
+        QTest::newRow("children 22") << 1 << 22 << 1;
+        QTest::newRow("staff mobile") << 2 << 3 << 1;
+        QTest::newRow("loans 22 + totals") << 4 << 22 << 2;
+        QTest::newRow("income 22 + totals") << 5 << 22 << 2;
+        QTest::newRow("fees 21 + totals") << 7 << 21 << 1;
+        QTest::newRow("fees 22 + totals") << 7 << 22 << 2;
+        QTest::newRow("fees 43 + totals") << 7 << 43 << 2;
+        QTest::newRow("fees 44 + totals") << 7 << 44 << 3;
+        QTest::newRow("salaries 22 + totals") << 10 << 22 << 2;
+        QTest::newRow("commissions 22 + totals") << 11 << 22 << 2;
+        QTest::newRow("journal 21 + totals") << 12 << 21 << 1;
+        QTest::newRow("journal 22 + totals") << 12 << 22 << 2;
+    }
+    void pagesFootersAndTotals() {
+        QFETCH(int, report);
+        QFETCH(int, rows);
+        QFETCH(int, pages);
+        QString number = QStringLiteral("1662.55");
+        QList<QStringList> journal;
+        for (int i = 0; i < rows; ++i) {
+            const QString name = QStringLiteral("小儿%1").arg(i);
+            switch (report) {
+            case 1:
+                number = QStringLiteral("2020-01-02"); // the birth date of every child
+                addChildren(1, i + 1);
+                break;
+            case 2:
+                number = QStringLiteral("13900000000");
+                exec(QStringLiteral("INSERT INTO [教职工档案] ([工号],[姓名],[手机]) VALUES (?,?,?)"),
+                     {i + 1, name, number});
+                break;
+            case 4:
+                exec(QStringLiteral("INSERT INTO [借贷登记] ([日期],[借贷类型],[金额],[相关人员]) "
+                                    "VALUES ('2024-01-01','借入',1662.55,?)"),
+                     {name});
+                break;
+            case 5:
+                exec(QStringLiteral("INSERT INTO [其他收支] ([日期],[类型],[金额],[收支项目]) "
+                                    "VALUES ('2024-01-01','收入',1662.55,?)"),
+                     {name});
+                break;
+            case 7:
+                exec(QStringLiteral("INSERT INTO [幼儿收退费] ([日期],[合计金额],[学号],[学生姓名],[保教费]) "
+                                    "VALUES ('2024-01-01',1662.55,?,?,662.55)"),
+                     {i + 1, name});
+                break;
+            case 10:
+                exec(QStringLiteral("INSERT INTO [支付工资] ([日期],[合计金额],[工号],[教师姓名]) "
+                                    "VALUES ('2024-01-01',1662.55,?,?)"),
+                     {i + 1, name});
+                break;
+            case 11:
+                exec(QStringLiteral("INSERT INTO [支付佣金] ([日期],[介绍人姓名],[支付金额]) "
+                                    "VALUES ('2024-01-01',?,1662.55)"),
+                     {name});
+                break;
+            case 12:
+                journal << QStringList{"2024-01-01", number, "", name, "", ""};
+                break;
+            }
+        }
+        const QString table = report == 1    ? QStringLiteral("幼儿档案")
+                              : report == 2  ? QStringLiteral("教职工档案")
+                              : report == 4  ? QStringLiteral("借贷登记")
+                              : report == 5  ? QStringLiteral("其他收支")
+                              : report == 7  ? QStringLiteral("幼儿收退费")
+                              : report == 10 ? QStringLiteral("支付工资")
+                                             : QStringLiteral("支付佣金");
+        ReportEngine e;
+        ReportBuilders::installPageNumbers(e);
+        if (report == 12)
+            QVERIFY(ReportBuilders::buildJournal(e, journal, nullptr));
+        else
+            QVERIFY(ReportBuilders::build(e, report, all(table), nullptr));
+        QCOMPARE(e.GetPages(), pages);
+
+        const double rowHeight = ReportEngine::CmToTwips(1.03);
+        const double bottom = e.GetPrintHeight();
+        int totalsPage = 0;
+        for (int page = 1; page <= pages; ++page) {
+            const QStringList t = texts(e, page);
+            QCOMPARE(t.count(QStringLiteral("制 表 人")), 1);
+            QCOMPARE(t.count(QStringLiteral(" 阳光幼儿园")), 1);
+            QCOMPARE(t.count(QDate::currentDate().toString(QStringLiteral("yyyy年MM月dd日"))), 1);
+            QVERIFY(t.first().endsWith(QStringLiteral("表"))); // the title on every page
+            for (const QString& text : t)
+                if (text.contains(QStringLiteral("金额合计"))) totalsPage = page;
+            double lowest = 0;
+            for (const ReportCommand& c : ReportCommands::parse(e.pageText(page))) {
+                if (c.word != u"e") continue;
+                QVERIFY2(qAbs(c.number(3) - c.number(1) - rowHeight) < 1, qPrintable(e.pageText(page)));
+                lowest = std::max(lowest, c.number(3));
+            }
+            QVERIFY2(lowest <= bottom, qPrintable(QString::number(lowest)));
+        }
+        QCOMPARE(totalsPage, report == 1 || report == 2 ? 0 : pages);
+        // Numbers stand whole in their cells.
+        const QStringList everything = allTexts(e);
+        QCOMPARE(everything.count(number), rows);
+        if (report == 7) QCOMPARE(everything.count(QStringLiteral("662.55")), rows);
+    }
+
     void fiveDigits() {
         QCOMPARE(ReportBuilders::fiveDigits(QStringLiteral("42")), QStringLiteral("00042"));
         QCOMPARE(ReportBuilders::fiveDigits(QStringLiteral("12345")), QStringLiteral("12345"));
@@ -223,9 +334,10 @@ private Q_SLOTS:
                  QStringLiteral("没有可用于打印的数据,请在收支日记账窗口中选定时间条件查询后再打印！"));
         QVERIFY(ReportBuilders::buildJournal(e,
                                              {{"2024-01-01", "100", "", "小明", "", "学费\r\n三月"},
-                                              {"2024-01-02", "-20.5", "王老师", "", "", ""}},
+                                              {"2024-01-02", "-20.5", "王老师", "", "", "一\n二\r三\n\n"}},
                                              nullptr));
         QVERIFY(texts(e, 1).contains(QStringLiteral(" 学费三月")));
+        QVERIFY(texts(e, 1).contains(QStringLiteral(" 一二三")));
         QVERIFY(texts(e, 1).contains(QStringLiteral(" 金额合计=￥79.5")));
     }
 

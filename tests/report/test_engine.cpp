@@ -288,7 +288,7 @@ private Q_SLOTS:
         e.LineOut(150, 3000, 1500, 3000);
         e.EndDoc();
         const QImage img = e.renderPage(1, 100);
-        QCOMPARE(img.size(), QSize(793, 1123));
+        QCOMPARE(img.size(), QSize(794, 1123)); // 210 × 297 mm at 96 dpi: 793.7 × 1122.5 pixels
         QCOMPARE(QColor(img.pixel(50, 10)), QColor(Qt::black));
         QCOMPARE(QColor(img.pixel(50, 200)), QColor(Qt::red));
         const QImage half = e.renderPage(1, 50);

@@ -145,6 +145,41 @@ private slots:
         QCOMPARE(opened, QStringList{app->file("plain.xlsx")});
         QVERIFY(QFile::exists(app->file("plain.xlsx")));
     }
+
+    // After the export the clerk is told where the file went, with a button
+    // that opens its folder; an existing file is asked about once.
+    void saysWhereAndOpensTheFolder() {
+        QStringList desktop;
+        Msg::setDesktopOpener([&](const QString& p) {
+            desktop << p;
+            return false; // no program on this desktop
+        });
+        ListModel m;
+        QTreeView v;
+        v.setModel(&m);
+        const QString file = app->file("名单.xlsx");
+        msgs->answer(file);
+        msgs->answer(QMessageBox::Open);
+        OutExcelView("t", &v);
+        QCOMPARE(msgs->shown.size(), 3);
+        QCOMPARE(msgs->shown[1].text, QStringLiteral("已导出到 ") + QDir::toNativeSeparators(file));
+        QVERIFY(msgs->shown[1].buttons.testFlag(QMessageBox::Open));
+        QCOMPARE(desktop, QStringList{app->path()});
+        // Nothing opened the folder: the clerk still reads where it is.
+        QVERIFY(msgs->last().text.contains(QDir::toNativeSeparators(app->path())));
+
+        // Again under the same name: one question, then nothing more on No.
+        msgs->clear();
+        desktop.clear();
+        msgs->answer(app->file("名单"));
+        msgs->answer(QMessageBox::No);
+        OutExcelView("t", &v);
+        QCOMPARE(msgs->shown.size(), 2);
+        QCOMPARE(msgs->last().text, QStringLiteral("文件") + QDir::toNativeSeparators(file) +
+                                        QStringLiteral("已经存在,是否覆盖?"));
+        QVERIFY(desktop.isEmpty());
+        Msg::setDesktopOpener({});
+    }
 };
 
 QTEST_MAIN(TestExport)

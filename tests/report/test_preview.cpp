@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -306,6 +307,30 @@ private Q_SLOTS:
         msgs.answer(pdf);
         w.findChild<QToolButton*>(QStringLiteral("btnPdf"))->click();
         QCOMPARE(pdfPages(pdf + QStringLiteral(".pdf")), 2);
+        QCOMPARE(msgs.last().text, QStringLiteral("报表导出为PDF文件成功"));
+
+        // The same bare name again: one question, about the real file.
+        const QByteArray before = [&] {
+            QFile f(pdf + QStringLiteral(".pdf"));
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }();
+        msgs.clear();
+        msgs.answer(pdf);
+        msgs.answer(QMessageBox::No);
+        w.findChild<QToolButton*>(QStringLiteral("btnPdf"))->click();
+        QCOMPARE(msgs.shown.size(), 2);
+        QCOMPARE(msgs.last().text, QStringLiteral("文件") +
+                                       QDir::toNativeSeparators(pdf + QStringLiteral(".pdf")) +
+                                       QStringLiteral("已经存在,是否覆盖?"));
+        QFile again(pdf + QStringLiteral(".pdf"));
+        QVERIFY(again.open(QIODevice::ReadOnly));
+        QCOMPARE(again.readAll(), before);
+        QVERIFY(!QFile::exists(pdf));
+        msgs.clear();
+        msgs.answer(pdf);
+        msgs.answer(QMessageBox::Yes);
+        w.findChild<QToolButton*>(QStringLiteral("btnPdf"))->click();
         QCOMPARE(msgs.last().text, QStringLiteral("报表导出为PDF文件成功"));
     }
 

@@ -42,8 +42,8 @@ private Q_SLOTS:
         QCOMPARE(fromEngine.cellRowSpace, 0.2f);
         QCOMPARE(fromEngine.printLineTimes, 3.0f);
         QCOMPARE(fromEngine.footerFontName, QStringLiteral("楷体_GB2312"));
-        QCOMPARE(e.ScaleWidth(), 11900.0f);
-        QCOMPARE(e.ScaleHeight(), 16840.0f);
+        QCOMPARE(e.ScaleWidth(), 11906.0f);
+        QCOMPARE(e.ScaleHeight(), 16838.0f);
     }
 
     void storedWhenDifferent() {

@@ -5,6 +5,7 @@
 #include "report/file/ReportFile.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -292,6 +293,37 @@ private Q_SLOTS:
         msgs.answer(QMessageBox::Yes);
         QVERIFY(e.SaveReport(QString()));
         QVERIFY(readAll(file).size() > 10);
+    }
+
+    // A typed bare name gets ".tanurpt" (the open dialog lists only those),
+    // and an existing file of that full name is asked about once.
+    void bareNameGetsTheExtension() {
+        ScriptedMessages msgs;
+        ReportEngine e;
+        buildTwoPages(e, false);
+        const QString bare = path(QStringLiteral("月报"));
+        const QString file = bare + QStringLiteral(".tanurpt");
+        msgs.answer(bare);
+        QVERIFY(e.SaveReport(QString()));
+        QVERIFY(QFile::exists(file));
+        QVERIFY(!QFile::exists(bare));
+        QCOMPARE(msgs.shown.size(), 1); // the dialog alone: nothing existed
+
+        const QByteArray first = readAll(file);
+        msgs.clear();
+        msgs.answer(bare);
+        msgs.answer(QMessageBox::No);
+        QVERIFY(!e.SaveReport(QString()));
+        QCOMPARE(msgs.shown.size(), 2);
+        QCOMPARE(msgs.last().text, QStringLiteral("文件") + QDir::toNativeSeparators(file) +
+                                       QStringLiteral("已经存在,是否覆盖?"));
+        QCOMPARE(readAll(file), first);
+
+        // A name typed with the extension in capitals keeps it.
+        msgs.clear();
+        msgs.answer(path(QStringLiteral("B.TANURPT")));
+        QVERIFY(e.SaveReport(QString()));
+        QVERIFY(QFile::exists(path(QStringLiteral("B.TANURPT"))));
     }
 
     void noDocumentSavesNothing() {

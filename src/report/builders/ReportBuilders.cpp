@@ -96,6 +96,9 @@ void headerRow(ReportEngine& e, const TableReport& r, bool continuation) {
 
 void footerLine(ReportEngine& e, double nameWidth, double dateWidth) {
     e.NewCellRow(H);
+    // The line stays whole: where it does not fit it goes to the next page
+    // (after a long remark on the record card) instead of being cut.
+    if (e.CheckNewPage(H)) e.NewPage();
     e.setFontBold(true);
     e.CellOut(QStringLiteral(" ") + Session::本园名称(), nameWidth, Left, QStringLiteral("1111"), H);
     e.CellOut(QStringLiteral("制 表 人"), W / 9, Centre, QStringLiteral("1111"), H);
@@ -137,6 +140,18 @@ void layTable(ReportEngine& e, const TableReport& r, const QList<RowTexts>& rows
             e.CellOut(value, c.width, c.align, QStringLiteral("1111"), H);
         }
         pump();
+    }
+    // The totals line and the footer line close the last page together.
+    // When both do not fit below the last row, this page is closed with its
+    // own footer line and they move whole to a page of their own, under the
+    // title and the header row.
+    const double closing = (totals.isEmpty() ? 1 : 2) * H;
+    if (count > 0 && e.CheckNewPage(H + closing)) {
+        footerLine(e, r.footerNameWidth, dateWidth);
+        e.NewPage();
+        titleRows(e, r.title);
+        e.setFontBold(true);
+        headerRow(e, r, true);
     }
     if (!totals.isEmpty()) {
         e.NewCellRow(H);
@@ -673,7 +688,9 @@ bool buildJournal(ReportEngine& engine, const QList<QStringList>& rows, QWidget*
         RowTexts row = r.mid(0, 6);
         while (row.size() < 6)
             row << QString();
-        row[5].remove(QStringLiteral("\r\n"));
+        // A remark keeps to its row: line breaks of any kind (CR LF, LF, CR) go.
+        row[5].remove(QLatin1Char('\r'));
+        row[5].remove(QLatin1Char('\n'));
         if (auto v = numberOf(row.at(1))) sum += *v;
         texts << row;
     }

@@ -210,7 +210,15 @@ float ReportEngine::CellOut(const QString& strout, double cellwidth, int halignm
     }
     if (cellwidth == 0) cellwidth = GetCellWidth(text, true);
 
-    QStringList lines = breakCellLines(text, cellwidth + 5 - m_cell.left - m_cell.right);
+    // A number or a date that keeps one line (NumberMulline, DateMulline) is
+    // never broken inside while it fits between the cell's borders: it may
+    // take the inner margins rather than print "1662.5" over "5".
+    const bool oneLine = !text.contains(QLatin1Char('\r')) &&
+                         ((!m_numberMulline && isNumberText(text)) ||
+                          (!m_dateMulline && !text.isEmpty() && text.at(0).isDigit() && isDateText(text))) &&
+                         m_measure.width(text) <= cellwidth;
+    QStringList lines =
+        oneLine ? QStringList{text} : breakCellLines(text, cellwidth + 5 - m_cell.left - m_cell.right);
     if (lines.isEmpty()) lines << QString();
     const QString box = border.size() == 4 ? border : QStringLiteral("1111");
 

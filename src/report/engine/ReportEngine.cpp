@@ -10,6 +10,34 @@
 #include <cmath>
 
 namespace {
+// The paper's exact size in whole twips, from the unit the paper is defined
+// in (A4 is 210 × 297 mm: 11906 × 16838 twips), not from Qt's whole points.
+QSizeF paperSizeTwips(const QPageSize& size) {
+    const QSizeF d = size.definitionSize();
+    double perUnit = 20.0;
+    switch (size.definitionUnits()) {
+    case QPageSize::Millimeter:
+        perUnit = 1440.0 / 25.4;
+        break;
+    case QPageSize::Inch:
+        perUnit = 1440.0;
+        break;
+    case QPageSize::Cicero:
+        perUnit = 20.0 * 12.0 * 1238.0 / 1157.0;
+        break;
+    case QPageSize::Didot:
+        perUnit = 20.0 * 1238.0 / 1157.0;
+        break;
+    case QPageSize::Pica:
+        perUnit = 240.0;
+        break;
+    case QPageSize::Point:
+        perUnit = 20.0;
+        break;
+    }
+    return QSizeF(std::round(d.width() * perUnit), std::round(d.height() * perUnit));
+}
+
 // The page size in twips for a paper code and orientation, as the printer
 // reports it; std::nullopt when the paper is unknown or the installed default
 // printer cannot take it.
@@ -30,9 +58,9 @@ std::optional<QSizeF> paperTwips(int code, int orientation, QString* why) {
             return std::nullopt;
         }
     }
-    QSizeF pt = QSizeF(size.sizePoints());
-    if (orientation == 2) pt.transpose();
-    return QSizeF(pt.width() * 20.0, pt.height() * 20.0);
+    QSizeF twips = paperSizeTwips(size);
+    if (orientation == 2) twips.transpose();
+    return twips;
 }
 } // namespace
 

@@ -321,8 +321,8 @@ private:
     // Geometry
     int m_paperSize = 9;
     int m_orientation = 1;
-    float m_scaleWidth = 11900;
-    float m_scaleHeight = 16840;
+    float m_scaleWidth = 11906;
+    float m_scaleHeight = 16838;
     int m_leftMargin = 850, m_topMargin = 850, m_rightMargin = 850, m_bottomMargin = 850;
     CellMargins m_cell;
     float m_rowSpace = 1;

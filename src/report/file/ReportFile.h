@@ -12,6 +12,7 @@
 namespace ReportFile {
 
 inline const QString Filter = QStringLiteral("报表文件(*.tanurpt)");
+inline const QString Extension = QStringLiteral(".tanurpt");
 
 // The uncompressed body; empty with *error set when a page text does not fit
 // its 16-bit count.

@@ -25,15 +25,11 @@ bool ReportEngine::SaveReport(const QString& filen, const QString& themm) {
     if (m_doc.pages.at(0).trimmed().isEmpty()) return false;
     QString name = filen;
     if (name.trimmed().isEmpty()) {
-        name = Msg::saveFile(m_msgParent, QStringLiteral("请选择要保存的报表文件"), QString(),
-                             ReportFile::Filter);
+        // A bare typed name gets the extension, so that "打开" finds it again;
+        // an existing file is asked about once, under its full name.
+        name = Msg::saveFileAsking(m_msgParent, QStringLiteral("请选择要保存的报表文件"), QString(),
+                                   ReportFile::Filter, ReportFile::Extension);
         if (name.isEmpty()) return false;
-        if (QFileInfo::exists(name)) {
-            const auto answer = Msg::box(m_msgParent, QMessageBox::Question, QStringLiteral("提示信息"),
-                                         QStringLiteral("文件") + name + QStringLiteral("已经存在,是否覆盖?"),
-                                         QMessageBox::Yes | QMessageBox::No);
-            if (answer != QMessageBox::Yes) return false;
-        }
     }
     QString why;
     const QByteArray body = ReportFile::encodeBody(m_doc, &why);

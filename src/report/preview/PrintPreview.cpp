@@ -342,10 +342,9 @@ void PrintPreview::exportPdf() {
                  QStringLiteral("不能导出,因为当前没有可供导出的数据"));
         return;
     }
-    QString name = Msg::saveFile(this, QStringLiteral("请选择要保存的PDF文件"), QString(),
-                                 QStringLiteral("PDF文件(*.pdf)"));
+    const QString name = Msg::saveFileAsking(this, QStringLiteral("请选择要保存的PDF文件"), QString(),
+                                             QStringLiteral("PDF文件(*.pdf)"), QStringLiteral(".pdf"));
     if (name.isEmpty()) return;
-    if (!name.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) name += QStringLiteral(".pdf");
     if (m_engine->exportPdf(name))
         Msg::box(this, QMessageBox::NoIcon, QStringLiteral("提示信息"),
                  QStringLiteral("报表导出为PDF文件成功"));
