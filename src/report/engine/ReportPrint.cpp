@@ -1,9 +1,11 @@
 // Printing, page set-up and rebuilding of the engine's document.
+#include "PdfText.h"
 #include "PrintSet.h"
 #include "ReportEngine.h"
 
 #include "ui/Messages.h"
 
+#include <QFile>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
@@ -141,33 +143,55 @@ void ReportEngine::StartPrint(int pagefrom, int pageto, bool showprint) {
     p.setCopyCount(1);
 }
 
+void ReportEngine::replayPages(ReplayCanvas& canvas, double pixelsPerTwip, int from, int to,
+                               const std::function<void()>& newPage) {
+    ReplaySurface surface;
+    surface.canvas = &canvas;
+    surface.kind = ReplaySurface::Printer;
+    surface.pixelsPerTwip = pixelsPerTwip;
+    m_printing = true;
+    for (int page = from; page <= to; ++page) {
+        if (page > from) newPage();
+        replayPage(page, &surface);
+        if (surface.abandoned) break;
+    }
+    m_printing = false;
+    m_lastReplayAbandoned = surface.abandoned;
+}
+
 bool ReportEngine::printPages(QPrinter& p, int from, int to) {
     preparePrinter(p);
     QPainter painter;
     if (!painter.begin(&p)) return false;
-    m_printing = true;
     // With the full page as the coordinate space, twips land at the same
     // places on the paper as on the preview.
-    ReplaySurface surface;
-    surface.painter = &painter;
-    surface.kind = ReplaySurface::Printer;
-    surface.pixelsPerTwip = p.resolution() / 1440.0;
-    for (int page = from; page <= to; ++page) {
-        if (page > from) p.newPage();
-        replayPage(page, &surface);
-        if (surface.abandoned) break;
-    }
-    if (surface.abandoned) p.abort();
+    PainterCanvas canvas(painter);
+    replayPages(canvas, p.resolution() / 1440.0, from, to, [&p] { p.newPage(); });
+    if (m_lastReplayAbandoned) p.abort();
     if (painter.isActive()) painter.end();
-    m_printing = false;
     return true;
 }
 
 bool ReportEngine::exportPdf(const QString& fileName) {
     if (m_doc.pageCount == 0) return false;
-    QPrinter pdf(QPrinter::HighResolution);
-    pdf.setOutputFormat(QPrinter::PdfFormat);
-    pdf.setOutputFileName(fileName);
-    pdf.setCreator(QStringLiteral("幼儿园管理系统"));
-    return printPages(pdf, 1, m_doc.pageCount);
+    PdfText::PrintedText printed;
+    {
+        QPrinter pdf(QPrinter::HighResolution);
+        pdf.setOutputFormat(QPrinter::PdfFormat);
+        pdf.setOutputFileName(fileName);
+        pdf.setCreator(QStringLiteral("幼儿园管理系统"));
+        preparePrinter(pdf);
+        QPainter painter;
+        if (!painter.begin(&pdf)) return false;
+        PainterCanvas canvas(painter);
+        PdfText::NotingCanvas noting(canvas, printed);
+        replayPages(noting, pdf.resolution() / 1440.0, 1, m_doc.pageCount, [&pdf] { pdf.newPage(); });
+        if (!painter.end()) return false;
+    }
+    if (m_lastReplayAbandoned) {
+        QFile::remove(fileName);
+        return false;
+    }
+    // The text layer names each glyph by the character that was printed.
+    return PdfText::mapGlyphsToPrintedText(fileName, printed);
 }
