@@ -90,8 +90,9 @@ QList<Token> destinations(const QByteArray& data, qsizetype from, qsizetype to) 
             const int sources = section == 1 ? 1 : 2;
             // A range with one destination counts up from it: only a range of
             // one glyph can be mended there.
-            const bool single = section == 1 || text.contains('[') ||
-                                (t.size() == 3 && data.mid(t[0].pos, t[0].size) == data.mid(t[1].pos, t[1].size));
+            const bool single =
+                section == 1 || text.contains('[') ||
+                (t.size() == 3 && data.mid(t[0].pos, t[0].size) == data.mid(t[1].pos, t[1].size));
             if (single)
                 for (qsizetype i = sources; i < t.size(); ++i)
                     if (t[i].size == 4) out.append(t[i]);

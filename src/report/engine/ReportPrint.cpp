@@ -6,6 +6,7 @@
 #include "ui/Messages.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
@@ -161,37 +162,36 @@ void ReportEngine::replayPages(ReplayCanvas& canvas, double pixelsPerTwip, int f
 
 bool ReportEngine::printPages(QPrinter& p, int from, int to) {
     preparePrinter(p);
-    QPainter painter;
-    if (!painter.begin(&p)) return false;
-    // With the full page as the coordinate space, twips land at the same
-    // places on the paper as on the preview.
-    PainterCanvas canvas(painter);
-    replayPages(canvas, p.resolution() / 1440.0, from, to, [&p] { p.newPage(); });
-    if (m_lastReplayAbandoned) p.abort();
-    if (painter.isActive()) painter.end();
+    const bool toPdf = p.outputFormat() == QPrinter::PdfFormat && !p.outputFileName().isEmpty();
+    PdfText::PrintedText printed;
+    {
+        QPainter painter;
+        if (!painter.begin(&p)) return false;
+        // With the full page as the coordinate space, twips land at the same
+        // places on the paper as on the preview.
+        PainterCanvas canvas(painter);
+        PdfText::NotingCanvas noting(canvas, printed);
+        ReplayCanvas& target = toPdf ? static_cast<ReplayCanvas&>(noting) : canvas;
+        replayPages(target, p.resolution() / 1440.0, from, to, [&p] { p.newPage(); });
+        if (m_lastReplayAbandoned) p.abort();
+        if (painter.isActive()) painter.end();
+    }
+    // A PDF's text layer names each glyph by the character that was printed.
+    if (toPdf && !m_lastReplayAbandoned) PdfText::mapGlyphsToPrintedText(p.outputFileName(), printed);
     return true;
 }
 
 bool ReportEngine::exportPdf(const QString& fileName) {
     if (m_doc.pageCount == 0) return false;
-    PdfText::PrintedText printed;
-    {
-        QPrinter pdf(QPrinter::HighResolution);
-        pdf.setOutputFormat(QPrinter::PdfFormat);
-        pdf.setOutputFileName(fileName);
-        pdf.setCreator(QStringLiteral("幼儿园管理系统"));
-        preparePrinter(pdf);
-        QPainter painter;
-        if (!painter.begin(&pdf)) return false;
-        PainterCanvas canvas(painter);
-        PdfText::NotingCanvas noting(canvas, printed);
-        replayPages(noting, pdf.resolution() / 1440.0, 1, m_doc.pageCount, [&pdf] { pdf.newPage(); });
-        if (!painter.end()) return false;
-    }
+    QPrinter pdf(QPrinter::HighResolution);
+    pdf.setOutputFormat(QPrinter::PdfFormat);
+    pdf.setOutputFileName(fileName);
+    pdf.setCreator(QStringLiteral("幼儿园管理系统"));
+    if (!printPages(pdf, 1, m_doc.pageCount)) return false;
     if (m_lastReplayAbandoned) {
+        // Stopped part of the way: no file is better than a cut one.
         QFile::remove(fileName);
         return false;
     }
-    // The text layer names each glyph by the character that was printed.
-    return PdfText::mapGlyphsToPrintedText(fileName, printed);
+    return QFileInfo(fileName).size() > 0;
 }
