@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QProcess>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
@@ -42,6 +43,12 @@ void addChildren(int n, int firstNo = 1) {
                  "INSERT INTO [幼儿档案] ([学号],[姓名],[性别],[班级名称],[出生年月]) VALUES (?,?,?,?,?)"),
              {firstNo + i, QStringLiteral("孩子%1").arg(i), QStringLiteral("男"), QStringLiteral("大一班"),
               QStringLiteral("2020-01-02")});
+}
+QString pdfText(const QString& pdf) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
 }
 db::Statement all(const QString& table) {
     return db::Statement(QStringLiteral("SELECT * FROM [%1]").arg(table));
@@ -289,6 +296,56 @@ private Q_SLOTS:
         const QStringList everything = allTexts(e);
         QCOMPARE(everything.count(number), rows);
         if (report == 7) QCOMPARE(everything.count(QStringLiteral("662.55")), rows);
+    }
+
+    // Every character of an exported PDF reads back as itself, also those whose
+    // glyph the font shares with a CJK radical (儿 ⼉, 小 ⼩, 日 ⽇, 食 ⻝).
+    void pdfTextReadsBack_data() {
+        QTest::addColumn<int>("report");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("insert");
+        QTest::addColumn<QStringList>("expected");
+        const QString name = QStringLiteral("王小儿一日");
+        QTest::newRow("children") << 1 << QStringLiteral("幼儿档案")
+                                  << QStringLiteral(
+                                         "INSERT INTO [幼儿档案] ([学号],[姓名],[性别],[班级名称]) "
+                                         "VALUES (1,'王小儿一日','男','大一班')")
+                                  << QStringList{QStringLiteral("幼儿基本情况表"), name};
+        QTest::newRow("loans") << 4 << QStringLiteral("借贷登记")
+                               << QStringLiteral(
+                                      "INSERT INTO [借贷登记] ([日期],[借贷类型],[金额],[相关人员]) "
+                                      "VALUES ('2024-01-01','借入',10,'王小儿一日')")
+                               << QStringList{QStringLiteral("借贷登记信息表"), name};
+        QTest::newRow("daily work") << 6 << QStringLiteral("日常工作")
+                                    << QStringLiteral(
+                                           "INSERT INTO [日常工作] ([办理日期],[工作主题],[负责人]) "
+                                           "VALUES ('2024-01-01','伙食','王小儿一日')")
+                                    << QStringList{QStringLiteral("日常工作安排表"), QStringLiteral("伙食"),
+                                                   name};
+        QTest::newRow("fees") << 7 << QStringLiteral("幼儿收退费")
+                              << QStringLiteral(
+                                     "INSERT INTO [幼儿收退费] ([日期],[合计金额],[学号],[学生姓名]) "
+                                     "VALUES ('2024-01-01',100,'1','一小日')")
+                              << QStringList{QStringLiteral("幼儿收退费报表"), QStringLiteral("伙食"),
+                                             QStringLiteral("一小日")};
+    }
+    void pdfTextReadsBack() {
+        QFETCH(int, report);
+        QFETCH(QString, table);
+        QFETCH(QString, insert);
+        QFETCH(QStringList, expected);
+        exec(QStringLiteral("DELETE FROM [%1]").arg(table));
+        exec(insert);
+        ReportEngine e;
+        ReportBuilders::installPageNumbers(e);
+        QVERIFY(ReportBuilders::build(e, report, all(table), nullptr));
+        const QString pdf = QDir(m_dir->path()).filePath(QStringLiteral("r.pdf"));
+        QVERIFY(e.exportPdf(pdf));
+        const QString text = pdfText(pdf);
+        for (const QString& t : expected)
+            QVERIFY2(text.contains(t), qPrintable(t + QStringLiteral(" in\n") + text));
+        for (QChar c : text)
+            QVERIFY2(c.unicode() < 0x2E80 || c.unicode() > 0x2FDF, qPrintable(text));
     }
 
     void fiveDigits() {

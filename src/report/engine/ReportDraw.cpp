@@ -68,48 +68,31 @@ ModeEffect modeEffect(int mode, bool rasterOps) {
 } // namespace
 
 bool ReportEngine::surfaceDrawing() const {
-    return m_surface && m_surface->painter && !m_surface->abandoned;
+    return m_surface && m_surface->canvas && !m_surface->abandoned;
 }
 
-// Sets pen (and brush when filling) for a figure; false when mode 11 draws nothing.
+// Sets outline (and fill when filling) for a figure; mode 11 draws nothing.
 void ReportEngine::prepareSurfacePen(const QColor& requested, bool fill) {
-    QPainter& p = *m_surface->painter;
-    const bool rasterOps = p.paintEngine() && p.paintEngine()->hasFeature(QPaintEngine::RasterOpModes);
-    const ModeEffect e = modeEffect(m_drawMode, rasterOps);
+    ReplayCanvas& canvas = *m_surface->canvas;
+    const ModeEffect e = modeEffect(m_drawMode, canvas.rasterOps());
     const QColor color = e.color.value_or(requested);
     double width = m_drawWidth;
     if (m_surface->kind == ReplaySurface::Printer)
         width = m_printLineTimes == 0 ? 1 : m_drawWidth * m_printLineTimes;
     width = std::max(1.0, width);
-    QPen pen(color);
-    pen.setCosmetic(true);
-    pen.setWidthF(width);
+    CanvasPen pen;
+    pen.color = color;
+    pen.width = width;
     // Lines wider than one pixel are always solid.
     if (width <= 1) {
-        switch (m_drawStyle) {
-        case 1:
-            pen.setStyle(Qt::DashLine);
-            break;
-        case 2:
-            pen.setStyle(Qt::DotLine);
-            break;
-        case 3:
-            pen.setStyle(Qt::DashDotLine);
-            break;
-        case 4:
-            pen.setStyle(Qt::DashDotDotLine);
-            break;
-        case 5:
-            pen.setStyle(Qt::NoPen);
-            break;
-        default:
-            break;
-        }
+        static const Qt::PenStyle styles[6] = {Qt::SolidLine,   Qt::DashLine,       Qt::DotLine,
+                                               Qt::DashDotLine, Qt::DashDotDotLine, Qt::NoPen};
+        if (m_drawStyle >= 0 && m_drawStyle <= 5) pen.style = styles[m_drawStyle];
     }
-    pen.setCapStyle(Qt::FlatCap);
-    p.setPen(e.skip ? QPen(Qt::NoPen) : pen);
-    p.setBrush(fill && !e.skip ? QBrush(color) : QBrush(Qt::NoBrush));
-    p.setCompositionMode(e.composition);
+    if (e.skip) pen.style = Qt::NoPen;
+    if (fill && !e.skip) pen.fill = color;
+    pen.composition = e.composition;
+    canvas.setPen(pen);
 }
 
 void ReportEngine::LineOut(double left, double top, double Right, double Bottom) {
@@ -118,8 +101,8 @@ void ReportEngine::LineOut(double left, double top, double Right, double Bottom)
     MyWrite(QStringLiteral("l"), number(left), number(top), number(Right), number(Bottom));
     if (!surfaceDrawing()) return;
     prepareSurfacePen(toColor(m_foreColor), false);
-    m_surface->painter->drawLine(QPointF(m_leftMargin + left, m_topMargin + top),
-                                 QPointF(m_leftMargin + Right, m_topMargin + Bottom));
+    m_surface->canvas->line(QPointF(m_leftMargin + left, m_topMargin + top),
+                            QPointF(m_leftMargin + Right, m_topMargin + Bottom));
 }
 
 void ReportEngine::BoxOut(double left, double top, double Right, double Bottom, int Color) {
@@ -128,8 +111,8 @@ void ReportEngine::BoxOut(double left, double top, double Right, double Bottom, 
     MyWrite(QStringLiteral("e"), number(left), number(top), number(Right), number(Bottom), number(Color));
     if (!surfaceDrawing()) return;
     prepareSurfacePen(toColor(Color), false);
-    m_surface->painter->drawRect(QRectF(QPointF(m_leftMargin + left, m_topMargin + top),
-                                        QPointF(m_leftMargin + Right, m_topMargin + Bottom)));
+    m_surface->canvas->rect(QRectF(QPointF(m_leftMargin + left, m_topMargin + top),
+                                   QPointF(m_leftMargin + Right, m_topMargin + Bottom)));
 }
 
 void ReportEngine::FilledBoxOut(double left, double top, double Right, double Bottom, int Color) {
@@ -139,8 +122,8 @@ void ReportEngine::FilledBoxOut(double left, double top, double Right, double Bo
             number(Color));
     if (!surfaceDrawing()) return;
     prepareSurfacePen(toColor(Color), true);
-    m_surface->painter->drawRect(QRectF(QPointF(m_leftMargin + left, m_topMargin + top),
-                                        QPointF(m_leftMargin + Right, m_topMargin + Bottom)));
+    m_surface->canvas->rect(QRectF(QPointF(m_leftMargin + left, m_topMargin + top),
+                                   QPointF(m_leftMargin + Right, m_topMargin + Bottom)));
 }
 
 void ReportEngine::CircleOut(double X, double Y, double bradius, int mycolor, double startx, double endx,
@@ -152,7 +135,7 @@ void ReportEngine::CircleOut(double X, double Y, double bradius, int mycolor, do
     if (!surfaceDrawing()) return;
     prepareSurfacePen(toColor(mycolor), false);
     const QPointF c(m_leftMargin + X, m_topMargin + Y);
-    QPainter& p = *m_surface->painter;
+    ReplayCanvas& p = *m_surface->canvas;
     if (startx != 0 || endx != 0) {
         const double start = std::fabs(startx);
         const double end = std::min(std::fabs(endx), 360.0);
@@ -163,10 +146,10 @@ void ReportEngine::CircleOut(double X, double Y, double bradius, int mycolor, do
             ry = bradius * aspect;
         else if (aspect > 1)
             rx = bradius / aspect;
-        p.drawArc(QRectF(c.x() - rx, c.y() - ry, 2 * rx, 2 * ry), int(std::lround(start * 16)),
-                  int(std::lround(span * 16)));
+        p.arc(QRectF(c.x() - rx, c.y() - ry, 2 * rx, 2 * ry), int(std::lround(start * 16)),
+              int(std::lround(span * 16)));
     } else {
-        p.drawEllipse(c, bradius, bradius);
+        p.ellipse(c, bradius, bradius);
     }
 }
 
@@ -176,7 +159,7 @@ void ReportEngine::DotOut(double X, double Y, int Color) {
     MyWrite(QStringLiteral("dotout"), number(X), number(Y), number(Color));
     if (!surfaceDrawing()) return;
     prepareSurfacePen(toColor(Color), false);
-    m_surface->painter->drawPoint(QPointF(m_leftMargin + X, m_topMargin + Y));
+    m_surface->canvas->point(QPointF(m_leftMargin + X, m_topMargin + Y));
 }
 
 QSizeF ReportEngine::naturalSize(const QImage& image) {
@@ -324,12 +307,8 @@ void ReportEngine::replayPage(int page, ReplaySurface* surface) {
     const float sx = m_x, sy = m_y;
     ReplaySurface* previous = m_surface;
     m_surface = surface;
-    if (surface && surface->painter) {
-        surface->painter->save();
-        surface->painter->setTransform(QTransform::fromScale(surface->pixelsPerTwip, surface->pixelsPerTwip));
-    }
+    if (surface && surface->canvas) surface->canvas->beginPage(surface->pixelsPerTwip);
     m_x = m_y = 0;
-    m_surfaceFontValid = false;
     ReportCommands::forEach(pageText(page), [&](const ReportCommands::CommandView& c) {
         if (surface && surface->abandoned) return;
         auto n = [&c](int i) { return c.number(i); };
@@ -411,7 +390,7 @@ void ReportEngine::replayPage(int page, ReplaySurface* surface) {
             break;
         }
     });
-    if (surface && surface->painter) surface->painter->restore();
+    if (surface && surface->canvas) surface->canvas->endPage();
     m_surface = previous;
     restoreSettings(saved);
     m_x = sx;
@@ -437,11 +416,9 @@ void ReportEngine::drawStoredPicture(int k, double x, double y, double w, double
         return;
     }
     const QSizeF natural = naturalSize(img);
-    QPainter& p = *m_surface->painter;
-    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    p.drawImage(QRectF(m_leftMargin + x, m_topMargin + y, w == 0 ? natural.width() : w,
-                       h == 0 ? natural.height() : h),
-                img);
+    m_surface->canvas->image(QRectF(m_leftMargin + x, m_topMargin + y, w == 0 ? natural.width() : w,
+                                    h == 0 ? natural.height() : h),
+                             img);
 }
 
 QImage ReportEngine::renderPage(int page, int zoomPercent) {
@@ -452,8 +429,9 @@ QImage ReportEngine::renderPage(int page, int zoomPercent) {
     image.fill(Qt::white);
     QPainter p(&image);
     p.setRenderHint(QPainter::TextAntialiasing, true);
+    PainterCanvas canvas(p);
     ReplaySurface s;
-    s.painter = &p;
+    s.canvas = &canvas;
     s.kind = ReplaySurface::Preview;
     s.pixelsPerTwip = z / 15.0;
     s.zoom = z;

@@ -387,18 +387,10 @@ void ReportEngine::writePiece(const QString& raw) {
         const double cut = std::floor(m_font.size * s.zoom);
         size = std::max(1.0, cut) / s.zoom;
     }
-    QPainter& p = *s.painter;
-    if (!m_surfaceFontValid || !(m_surfaceFontSpec == m_font) || m_surfaceFontSize != size) {
-        p.setFont(TextMeasure::fontFor(m_font, size));
-        m_surfaceFontValid = true;
-        m_surfaceFontSpec = m_font;
-        m_surfaceFontSize = size;
-    }
-    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     const int c = m_foreColor;
-    p.setPen(QColor(c & 0xff, (c >> 8) & 0xff, (c >> 16) & 0xff));
     const double emTwips = size > 0 ? std::max(1L, std::lround(size * 20.0)) : m_measure.lineHeight();
-    p.drawText(QPointF(m_leftMargin + m_x, m_topMargin + m_y + emTwips * 0.88), text);
+    s.canvas->text(QPointF(m_leftMargin + m_x, m_topMargin + m_y + emTwips * 0.88), text, m_font, size,
+                   QColor(c & 0xff, (c >> 8) & 0xff, (c >> 16) & 0xff));
 }
 
 void ReportEngine::TextOut(const QString& title, int alignment) {

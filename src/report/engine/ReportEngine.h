@@ -1,4 +1,5 @@
 #pragma once
+#include "ReplayCanvas.h"
 #include "ReportDocument.h"
 #include "TextMeasure.h"
 
@@ -9,17 +10,18 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QPainter;
 class QPrinter;
 class QWidget;
 
-// Where a replayed page is painted. The engine sets the painter's transform
-// itself (twips to device pixels); line widths are in device pixels.
+// Where a replayed page is painted. The canvas maps twips to device pixels
+// (pixelsPerTwip); line widths are in device pixels.
 struct ReplaySurface {
     enum Kind { Preview, Printer };
-    QPainter* painter = nullptr;
+    ReplayCanvas* canvas = nullptr;
     Kind kind = Preview;
     double pixelsPerTwip = 1.0 / 15.0; // device pixels per twip of the paper
     double zoom = 1.0;                 // preview zoom: text is cut to whole points
@@ -249,6 +251,9 @@ public:
     void StartPrint(int pagefrom = 0, int pageto = 0, bool showprint = false);
     // Replays pages from..to onto the printer as it is set up; false when it cannot start.
     bool printPages(QPrinter& printer, int from, int to);
+    // Replays pages from..to onto the canvas, one after another (newPage between them).
+    void replayPages(ReplayCanvas& canvas, double pixelsPerTwip, int from, int to,
+                     const std::function<void()>& newPage);
     // The whole document as a PDF file, painted by the same replay.
     bool exportPdf(const QString& fileName);
     // Page set-up through the platform dialog; refused for a report read from a file.
@@ -351,15 +356,12 @@ private:
     bool m_printing = false;
     bool m_pageLimitShown = false;
     bool m_stopped = false;
+    bool m_lastReplayAbandoned = false;
     SavedSettings m_docSettings{};
     QString m_openedFile;
     QString m_status;
 
     ReplaySurface* m_surface = nullptr;
-    // The font last given to the surface's painter.
-    bool m_surfaceFontValid = false;
-    FontSpec m_surfaceFontSpec;
-    double m_surfaceFontSize = 0;
     QPointer<QWidget> m_msgParent;
     std::unique_ptr<QPrinter> m_printer;
 };

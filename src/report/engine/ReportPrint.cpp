@@ -1,9 +1,12 @@
 // Printing, page set-up and rebuilding of the engine's document.
+#include "PdfText.h"
 #include "PrintSet.h"
 #include "ReportEngine.h"
 
 #include "ui/Messages.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
@@ -141,25 +144,40 @@ void ReportEngine::StartPrint(int pagefrom, int pageto, bool showprint) {
     p.setCopyCount(1);
 }
 
-bool ReportEngine::printPages(QPrinter& p, int from, int to) {
-    preparePrinter(p);
-    QPainter painter;
-    if (!painter.begin(&p)) return false;
-    m_printing = true;
-    // With the full page as the coordinate space, twips land at the same
-    // places on the paper as on the preview.
+void ReportEngine::replayPages(ReplayCanvas& canvas, double pixelsPerTwip, int from, int to,
+                               const std::function<void()>& newPage) {
     ReplaySurface surface;
-    surface.painter = &painter;
+    surface.canvas = &canvas;
     surface.kind = ReplaySurface::Printer;
-    surface.pixelsPerTwip = p.resolution() / 1440.0;
+    surface.pixelsPerTwip = pixelsPerTwip;
+    m_printing = true;
     for (int page = from; page <= to; ++page) {
-        if (page > from) p.newPage();
+        if (page > from) newPage();
         replayPage(page, &surface);
         if (surface.abandoned) break;
     }
-    if (surface.abandoned) p.abort();
-    if (painter.isActive()) painter.end();
     m_printing = false;
+    m_lastReplayAbandoned = surface.abandoned;
+}
+
+bool ReportEngine::printPages(QPrinter& p, int from, int to) {
+    preparePrinter(p);
+    const bool toPdf = p.outputFormat() == QPrinter::PdfFormat && !p.outputFileName().isEmpty();
+    PdfText::PrintedText printed;
+    {
+        QPainter painter;
+        if (!painter.begin(&p)) return false;
+        // With the full page as the coordinate space, twips land at the same
+        // places on the paper as on the preview.
+        PainterCanvas canvas(painter);
+        PdfText::NotingCanvas noting(canvas, printed);
+        ReplayCanvas& target = toPdf ? static_cast<ReplayCanvas&>(noting) : canvas;
+        replayPages(target, p.resolution() / 1440.0, from, to, [&p] { p.newPage(); });
+        if (m_lastReplayAbandoned) p.abort();
+        if (painter.isActive()) painter.end();
+    }
+    // A PDF's text layer names each glyph by the character that was printed.
+    if (toPdf && !m_lastReplayAbandoned) PdfText::mapGlyphsToPrintedText(p.outputFileName(), printed);
     return true;
 }
 
@@ -169,5 +187,11 @@ bool ReportEngine::exportPdf(const QString& fileName) {
     pdf.setOutputFormat(QPrinter::PdfFormat);
     pdf.setOutputFileName(fileName);
     pdf.setCreator(QStringLiteral("幼儿园管理系统"));
-    return printPages(pdf, 1, m_doc.pageCount);
+    if (!printPages(pdf, 1, m_doc.pageCount)) return false;
+    if (m_lastReplayAbandoned) {
+        // Stopped part of the way: no file is better than a cut one.
+        QFile::remove(fileName);
+        return false;
+    }
+    return QFileInfo(fileName).size() > 0;
 }
