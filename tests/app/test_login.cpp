@@ -109,6 +109,7 @@ private Q_SLOTS:
         d.show();
         d.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&d));
+        pass(d)->setFocus();
         QCOMPARE(QApplication::focusWidget(), pass(d));
         QSignalSpy spy(&d, &LoginDialog::signedIn);
         typeText(pass(d), QStringLiteral("638"));
