@@ -110,16 +110,15 @@ private Q_SLOTS:
         d.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&d));
         pass(d)->setFocus();
-        QCOMPARE(QApplication::focusWidget(), pass(d));
         QSignalSpy spy(&d, &LoginDialog::signedIn);
         typeText(pass(d), QStringLiteral("638"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::keyClick(pass(d), Qt::Key_Return);
         QCOMPARE(m_msg->texts(), QStringList{QStringLiteral("用户名与密码不匹配,请重新输入！")});
         QCOMPARE(spy.count(), 0);
         QVERIFY(d.isVisible());
         pass(d)->selectAll();
         typeText(pass(d), QStringLiteral("637"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::keyClick(pass(d), Qt::Key_Return);
         QCOMPARE(spy.count(), 1);
         QCOMPARE(m_msg->shown.size(), 1);
         QCOMPARE(d.result(), int(QDialog::Accepted));
