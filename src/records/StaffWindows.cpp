@@ -220,7 +220,7 @@ StaffEditor::StaffEditor(QWidget* parent) : EditorFrame(StaffNames::addCaption, 
     addButtons(QStringLiteral("cmdSave"), QStringLiteral("保存(&S)"), QStringLiteral("Command2"),
                QStringLiteral("取消(&C)"));
 
-    // Enter moves along three runs of fields; the date pickers stop a run.
+    // Enter moves along three runs of fields; a date field moves on by itself.
     const QList<QList<QWidget*>> runs{{text(1), combo(0), combo(1), m_birth},
                                       {text(3), combo(3), combo(4), text(6), text(7), text(8), text(9),
                                        text(10), combo(5), text(12), m_joined},

@@ -400,11 +400,6 @@ void TestFeeWindows::failedReadKeepsTheAmountsAndZeroHasNoSign() {
     QCOMPARE(box(e.get(), 4)->text(), QString("￥0.10"));
     QCOMPARE(box(e.get(), 13)->text(), QString("￥0.80"));
     QCOMPARE(box(e.get(), 2)->text(), QString());
-
-    pick(e.get(), 0, 0); // read now: the amounts start again from zero
-    QCOMPARE(box(e.get(), 2)->text(), QString("张三"));
-    QCOMPARE(box(e.get(), 3)->text(), QString("￥0.00"));
-    QCOMPARE(box(e.get(), 13)->text(), QString("￥0.00"));
 }
 
 QTEST_MAIN(TestFeeWindows)

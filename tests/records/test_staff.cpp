@@ -276,15 +276,20 @@ void TestStaff::enterMovesAlongTheFields() {
     addDepartments({"教学部"});
     auto e = openEditor();
     QApplication::setActiveWindow(e.get());
-    const QList<QPair<QString, QString>> steps{
-        {"txtInfo(1)", "cmbInfo(0)"},   {"cmbInfo(0)", "cmbInfo(1)"}, {"cmbInfo(1)", "DTPChuSheng"},
-        {"DTPChuSheng", "DTPChuSheng"}, {"txtInfo(3)", "cmbInfo(3)"}, {"txtInfo(10)", "cmbInfo(5)"},
-        {"cmbInfo(5)", "txtInfo(12)"},  {"txtInfo(12)", "DTPRuYuan"}, {"cmbInfo(2)", "txtInfo(14)"},
-        {"txtInfo(14)", "txtInfo(15)"}, {"txtInfo(15)", "Command4"}};
+    const QList<QPair<QString, QString>> steps{{"txtInfo(1)", "cmbInfo(0)"},  {"cmbInfo(0)", "cmbInfo(1)"},
+                                               {"cmbInfo(1)", "DTPChuSheng"}, {"DTPChuSheng", ""},
+                                               {"txtInfo(3)", "cmbInfo(3)"},  {"txtInfo(10)", "cmbInfo(5)"},
+                                               {"cmbInfo(5)", "txtInfo(12)"}, {"txtInfo(12)", "DTPRuYuan"},
+                                               {"cmbInfo(2)", "txtInfo(14)"}, {"txtInfo(14)", "txtInfo(15)"},
+                                               {"txtInfo(15)", "Command4"}};
     for (const auto& [from, to] : steps) {
         auto* w = field<QWidget>(e.get(), from);
         w->setFocus();
         QTest::keyClick(w, Qt::Key_Return);
+        if (to.isEmpty()) { // a date field: Enter leaves it for the next field
+            QVERIFY2(QApplication::focusWidget() && QApplication::focusWidget() != w, qPrintable(from));
+            continue;
+        }
         QVERIFY2(QApplication::focusWidget() &&
                      (QApplication::focusWidget() == field<QWidget>(e.get(), to) ||
                       QApplication::focusWidget()->parentWidget() == field<QWidget>(e.get(), to)),

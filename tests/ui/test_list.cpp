@@ -262,6 +262,7 @@ private slots:
         c.buttons = {ListButton::print(4).gated("打印"),
                      ListButton::custom("自定", [](ListWindow&) {}).gated("导出")};
         ListWindow w(c);
+        w.filterBar()->addDateRange("查询日期：", QDate(2024, 1, 1), QDate(2024, 1, 31));
         w.show();
         w.press(1);
         QCOMPARE(printed, 0);
@@ -285,6 +286,7 @@ private slots:
         c.deleteSql = "Delete from [收费标准] WHERE [标准名称] IN (";
         c.buttons = {ListButton::remove()};
         ListWindow w(c);
+        w.filterBar()->addDateRange("查询日期：", QDate(2024, 1, 1), QDate(2024, 1, 31));
         w.show();
         QCOMPARE(w.tagOf(0), QStringLiteral("甲'标准"));
         auto* sel = w.list()->selectionModel();
@@ -385,6 +387,7 @@ private slots:
         ListWindowConfig c = loansConfig();
         c.size = QSize(300, 200);
         ListWindow w(c);
+        w.filterBar()->addDateRange("查询日期：", QDate(2024, 1, 1), QDate(2024, 1, 31));
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         const QHeaderView* h = w.list()->header();

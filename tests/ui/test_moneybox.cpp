@@ -242,6 +242,9 @@ void TestMoneyBox::keysAndFocus() {
             QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(2, 2));
             QApplication::sendEvent(box, &menuEvent);
             QTRY_VERIFY(!QApplication::activePopupWidget());
+            dialog.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&dialog));
+            QTRY_VERIFY(box->hasFocus());
         } else if (step.startsWith("drop:")) {
             QMimeData data;
             data.setText(step.mid(5));
