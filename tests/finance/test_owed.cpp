@@ -271,13 +271,16 @@ private Q_SLOTS:
 
     void windowExportsTheListUnderThePeriod() {
         fillMarch();
+        exec("INSERT INTO [班级]([班级名称],[班主任]) VALUES('大一班','王'),('小一班','李')");
         QStringList opened;
         Export::setOpener([&opened](const QString& path) { opened << path; });
         OwedListWindow w;
         w.findChild<QCheckBox*>("chkRange")->setChecked(true);
         w.findChild<QDateEdit*>("DTPicker1")->setDate(QDate(2024, 3, 1));
         w.findChild<QDateEdit*>("DTPicker2")->setDate(QDate(2024, 3, 30));
-        w.findChild<QComboBox*>("cmbBanJi")->setCurrentText("大一班");
+        auto* cls = w.findChild<QComboBox*>("cmbBanJi");
+        QCOMPARE(cls->count(), 3);
+        cls->setCurrentText("大一班");
         w.show();
         w.列出欠费();
         const QString path = m_dir->file("owed.xlsx");
