@@ -59,8 +59,10 @@ private Q_SLOTS:
                                           << "al" << true;
         QTest::newRow("word whole then initial") << "Anna 李"
                                                  << "annal" << true;
-        QTest::newRow("word is one initial") << "Anna 李"
-                                             << "anl" << false;
+        QTest::newRow("part of word then initial") << "Anna 李"
+                                                   << "anl" << true;
+        QTest::newRow("more letters than parts") << "Anna 李"
+                                                 << "ali" << false;
         QTest::newRow("four characters") << "欧阳娜娜"
                                          << "oynn" << true;
         QTest::newRow("middle dot passed over") << "买买提·艾力"
