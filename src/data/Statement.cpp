@@ -23,6 +23,20 @@ Statement dateRange(const QString& column, const QDate& first, const QDate& last
                      {dateText(first), dateText(last) + QStringLiteral(" 23:59:59")});
 }
 
+QString tableOrder() {
+    return QStringLiteral(" ORDER BY rowid");
+}
+
+Statement periodSelect(const QString& table, const QString& dateColumn, const QDate& first, const QDate& last,
+                       const QList<Statement>& conditions) {
+    Statement s(QStringLiteral("SELECT * FROM [%1] WHERE ").arg(table));
+    s.append(dateRange(dateColumn, first, last));
+    for (const Statement& c : conditions)
+        if (!c.isEmpty()) s.append(QStringLiteral(" AND ")).append(c);
+    s.append(tableOrder());
+    return s;
+}
+
 Statement prefixMatch(const QString& column, const QString& text) {
     const QString t = text.trimmed();
     if (t.isEmpty()) return {};

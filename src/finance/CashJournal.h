@@ -29,8 +29,8 @@ const QStringList& captions();
 
 // One statement for the whole journal: the lines of every source dated from
 // the first to the last day (both included), with the columns 日期, 金额,
-// 相关教师, 相关幼儿, 相关介绍人 and 备注, in source order, each source in
-// table order.
+// 相关教师, 相关幼儿, 相关介绍人 and 备注 (then 来源 and 行号, which only
+// order the lines), in source order, each source in table order.
 db::Statement statement(const QDate& first, const QDate& last);
 
 // The journal's lines as texts: 日期, 金额 (shortest decimal text),
