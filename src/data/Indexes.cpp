@@ -12,6 +12,15 @@ QString DateIndex::createSql() const {
     return QStringLiteral("CREATE INDEX IF NOT EXISTS [%1] ON [%2]([%3])").arg(name, table, column);
 }
 
+bool periodUsesIndex(const QDate& first, const QDate& last) {
+    return first.daysTo(last) <= 62;
+}
+
+QString periodSource(const QString& table, const QDate& first, const QDate& last) {
+    return periodUsesIndex(first, last) ? QStringLiteral("[%1]").arg(table)
+                                        : QStringLiteral("[%1] NOT INDEXED").arg(table);
+}
+
 const QList<DateIndex>& dateIndexes() {
     static const QList<DateIndex> all = [] {
         const std::pair<const char*, const char*> columns[] = {

@@ -4,6 +4,7 @@
 // and a database without them (one made by an earlier version) works the
 // same, only slower. The installed database has them from data/schema.sql;
 // any other database gets them the first time this process opens it.
+#include <QDate>
 #include <QList>
 #include <QString>
 
@@ -17,6 +18,16 @@ struct DateIndex {
     QString column;
     QString createSql() const; // CREATE INDEX IF NOT EXISTS …
 };
+
+// Whether a period is read through its date index. A short period is: it
+// reads only its own rows, then puts them back in table order. A long one
+// (more than two months) reads the whole table in table order instead, which
+// costs less than fetching and sorting most of its rows one by one.
+bool periodUsesIndex(const QDate& first, const QDate& last);
+
+// The table of a period query as the FROM clause names it: "[table]", or
+// "[table] NOT INDEXED" for a long period.
+QString periodSource(const QString& table, const QDate& first, const QDate& last);
 
 // One index per date-filtered table.
 const QList<DateIndex>& dateIndexes();

@@ -1,4 +1,5 @@
 #include "Statement.h"
+#include "Indexes.h"
 
 namespace db {
 
@@ -29,11 +30,12 @@ QString tableOrder() {
 
 Statement periodSelect(const QString& table, const QString& dateColumn, const QDate& first, const QDate& last,
                        const QList<Statement>& conditions) {
-    Statement s(QStringLiteral("SELECT * FROM [%1] WHERE ").arg(table));
+    Statement s(QStringLiteral("SELECT * FROM %1 WHERE ").arg(periodSource(table, first, last)));
     s.append(dateRange(dateColumn, first, last));
     for (const Statement& c : conditions)
         if (!c.isEmpty()) s.append(QStringLiteral(" AND ")).append(c);
-    s.append(tableOrder());
+    // A scan of the whole table gives table order by itself.
+    if (periodUsesIndex(first, last)) s.append(tableOrder());
     return s;
 }
 

@@ -51,7 +51,9 @@ QString tableOrder();
 
 // The rows of a table dated from the first to the last day (both included)
 // that meet every non-empty condition, in table order:
-// SELECT * FROM [table] WHERE <dateRange> AND <condition> … ORDER BY rowid.
+// SELECT * FROM [table] WHERE <dateRange> AND <condition> … ORDER BY rowid,
+// or for a long period "FROM [table] NOT INDEXED" without the ORDER BY
+// (see periodUsesIndex in Indexes.h).
 Statement periodSelect(const QString& table, const QString& dateColumn, const QDate& first, const QDate& last,
                        const QList<Statement>& conditions = {});
 

@@ -168,6 +168,11 @@ private Q_SLOTS:
         const QString journal = plan(CashJournal::statement(first, last));
         for (const DatedList& list : lists().mid(0, 5))
             QVERIFY2(journal.contains(QStringLiteral("USING INDEX ") + list.index), qPrintable(journal));
+        // A long period reads whole tables rather than most of each through its index.
+        const QDate yearsAgo = last.addYears(-2);
+        for (const DatedList& list : lists())
+            QVERIFY(!plan(list.statement(yearsAgo, last)).contains(QStringLiteral("INDEX")));
+        QVERIFY(!plan(CashJournal::statement(yearsAgo, last)).contains(QStringLiteral("INDEX")));
     }
 
     void sameRowsInTableOrder_data() {
