@@ -186,6 +186,8 @@ private Q_SLOTS:
             << QDate(2024, 2, 29) << QDate(2024, 3, 1) << QStringList{"1", "2", "6"};
         QTest::newRow("across a month end")
             << QDate(2024, 3, 31) << QDate(2024, 4, 1) << QStringList{"3", "4"};
+        QTest::newRow("sixty-two days, still through the index")
+            << QDate(2024, 2, 29) << QDate(2024, 5, 1) << QStringList{"1", "2", "3", "4", "5", "6"};
         QTest::newRow("everything") << QDate(2000, 1, 1) << QDate(2099, 12, 31)
                                     << QStringList{"1", "2", "3", "4", "5", "6"};
         QTest::newRow("no day stored") << QDate(2024, 5, 1) << QDate(2024, 5, 31) << QStringList{};
