@@ -23,9 +23,17 @@
 #include <cstdio>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <time.h>
 
 namespace {
 constexpr int Rows = 50000;
+
+// Processor time of the process in seconds, which a loaded machine does not inflate.
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + t.tv_nsec / 1e9;
+}
 constexpr int Days = 730;
 
 void makeRows() {
@@ -138,20 +146,25 @@ int main(int argc, char** argv) {
 
         QElapsedTimer timer;
         timer.start();
+        double cpu = cpuSeconds();
         const qsizetype lines = CashJournal::lines(c.first, c.last).size();
         const double texts = timer.nsecsElapsed() / 1e9;
+        const double textsCpu = cpuSeconds() - cpu;
 
         w->findChild<QDateEdit*>(QStringLiteral("DTPicker1"))->setDate(c.first);
         w->findChild<QDateEdit*>(QStringLiteral("DTPicker2"))->setDate(c.last);
         timer.restart();
+        cpu = cpuSeconds();
         w->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
         QApplication::processEvents();
         w->list()->viewport()->repaint();
         const double window = timer.nsecsElapsed() / 1e9;
+        const double windowCpu = cpuSeconds() - cpu;
 
         const bool same = rawRows == journalRows && journalRows == lines && lines == w->model()->rowCount();
         std::printf("%-12s %8d %14.3f %14.3f %12.3f %13.3f%s\n", c.name, journalRows, rawSources, rawJournal,
                     texts, window, same ? "" : "  (line counts differ!)");
+        std::printf("%-12s processor time: lines %.3f s, window %.3f s\n", "", textsCpu, windowCpu);
     }
     delete w;
     std::printf("peak memory %ld MiB\n", peakMiB());

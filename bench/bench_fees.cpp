@@ -19,9 +19,17 @@
 #include <cstdio>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <time.h>
 
 namespace {
 constexpr int Rows = 200000;
+
+// Processor time of the process in seconds, which a loaded machine does not inflate.
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + t.tv_nsec / 1e9;
+}
 constexpr int Days = 730;
 
 void makeRows() {
@@ -87,23 +95,28 @@ double layerQuery(const db::Statement& st) {
 // list painted.
 struct WindowTimes {
     double open = 0, query = 0;
+    double openCpu = 0, queryCpu = 0;
     int rows = 0;
 };
 WindowTimes listWindow(const QDate& first, const QDate& last) {
     WindowTimes t;
     QElapsedTimer timer;
     timer.start();
+    double cpu = cpuSeconds();
     auto* w = qobject_cast<FeeListWindow*>(Windows::create(QStringLiteral("frm幼儿收退费"), nullptr));
     w->show();
     QApplication::processEvents();
     w->list()->viewport()->repaint();
     t.open = timer.nsecsElapsed() / 1e9;
+    t.openCpu = cpuSeconds() - cpu;
     if (first.isValid()) {
         timer.restart();
+        cpu = cpuSeconds();
         w->列出幼儿收退费(db::dateText(first), db::dateText(last));
         QApplication::processEvents();
         w->list()->viewport()->repaint();
         t.query = timer.nsecsElapsed() / 1e9;
+        t.queryCpu = cpuSeconds() - cpu;
     }
     t.rows = w->model()->rowCount();
     delete w;
@@ -155,6 +168,8 @@ int main(int argc, char** argv) {
         std::printf("%-20s %8d %9.3f %10.3f %13.3f %13s%s\n", c.name, rawRows, raw, layer, w.open,
                     c.first.isValid() ? qPrintable(QString::number(w.query, 'f', 3)) : "-",
                     w.rows == rawRows || windowOnly ? "" : "  (row counts differ!)");
+        std::printf("%-20s processor time: window open %.3f s, window fill %.3f s\n", "", w.openCpu,
+                    w.queryCpu);
     }
     std::printf("peak memory %ld MiB\n", peakMiB());
     return 0;

@@ -238,3 +238,14 @@ CREATE TABLE [日常工作] (
     [具体安排] TEXT,
     [是否已办理] INTEGER
 );
+
+-- Indexes on the date columns that the period filters compare, so that a list
+-- of a few days reads only those days' rows. A database without them (made by
+-- an earlier version) gets them the first time the program opens it.
+CREATE INDEX [幼儿收退费_日期] ON [幼儿收退费]([日期]);
+CREATE INDEX [支付工资_日期] ON [支付工资]([日期]);
+CREATE INDEX [支付佣金_日期] ON [支付佣金]([日期]);
+CREATE INDEX [其他收支_日期] ON [其他收支]([日期]);
+CREATE INDEX [借贷登记_日期] ON [借贷登记]([日期]);
+CREATE INDEX [幼儿体检_体检时间] ON [幼儿体检]([体检时间]);
+CREATE INDEX [日常工作_办理日期] ON [日常工作]([办理日期]);

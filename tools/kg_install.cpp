@@ -1,17 +1,21 @@
 // Lays out files of the installed application directory:
 //   kg_install db <schema.sql> <seed.sql> <factory password> <out.db>
 //   kg_install background <out.jpg>
+//   kg_install banner <out.h>     the sign-in banner's pixels, for the executable
 #include "data/Digest.h"
+#include "ui/LoginBanner.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <cstdio>
+#include <memory>
 #include <sqlite3.h>
 
 static int fail(const QString& what) {
@@ -85,12 +89,37 @@ static int makeBackground(const QStringList& args) {
     return img.save(args[0], "JPG", 90) ? 0 : fail("cannot write " + args[0]);
 }
 
+// The banner painted here, with the fonts the program uses, as a C array.
+// The file is rewritten only when its text changes.
+static int makeBanner(const QStringList& args) {
+    if (args.size() != 1) return fail("usage: banner <out.h>");
+    const QByteArray packed = LoginBanner::pack(LoginBanner::paint());
+    QByteArray text = "// Made by kg_install: the sign-in banner's pixels, compressed.\n"
+                      "static const unsigned char loginBannerPacked[] = {";
+    for (qsizetype i = 0; i < packed.size(); ++i) {
+        if (i % 24 == 0) text += "\n   ";
+        text += ' ' + QByteArray::number(uchar(packed[i])) + ',';
+    }
+    text += "\n};\n";
+    QFile old(args[0]);
+    if (old.open(QIODevice::ReadOnly) && old.readAll() == text) return 0;
+    old.close();
+    QDir().mkpath(QFileInfo(args[0]).absolutePath());
+    QFile out(args[0]);
+    if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size())
+        return fail("cannot write " + args[0]);
+    return 0;
+}
+
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
+    const bool painting = argc > 1 && QByteArray(argv[1]) == "banner";
+    std::unique_ptr<QCoreApplication> app(painting ? new QGuiApplication(argc, argv)
+                                                   : new QCoreApplication(argc, argv));
+    QStringList args = app->arguments().mid(1);
     if (args.isEmpty()) return fail("usage: db|background ...");
     const QString cmd = args.takeFirst();
     if (cmd == QLatin1String("db")) return makeDatabase(args);
     if (cmd == QLatin1String("background")) return makeBackground(args);
+    if (cmd == QLatin1String("banner")) return makeBanner(args);
     return fail("unknown command " + cmd);
 }

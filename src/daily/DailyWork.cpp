@@ -18,15 +18,13 @@ QDate defaultLast() {
 
 db::Statement listStatement(const QDate& first, const QDate& last, const QString& keyword,
                             const QString& status) {
-    db::Statement s(QStringLiteral("SELECT * FROM [日常工作] WHERE "));
-    s.append(db::dateRange(QStringLiteral("办理日期"), first, last));
-    const db::Statement subject = db::prefixMatch(QStringLiteral("工作主题"), keyword);
-    if (!subject.isEmpty()) s.append(QStringLiteral(" AND ")).append(subject);
+    db::Statement done;
     const QString t = status.trimmed();
     if (!t.isEmpty() && t != allTypes())
-        s.append(t == doneText() ? QStringLiteral(" AND [是否已办理]=1")
-                                 : QStringLiteral(" AND [是否已办理]=0"));
-    return s;
+        done = db::Statement(t == doneText() ? QStringLiteral("[是否已办理]=1")
+                                             : QStringLiteral("[是否已办理]=0"));
+    return db::periodSelect(QStringLiteral("日常工作"), QStringLiteral("办理日期"), first, last,
+                            {db::prefixMatch(QStringLiteral("工作主题"), keyword), done});
 }
 
 db::Statement recordStatement(qint64 id) {

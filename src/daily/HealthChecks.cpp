@@ -34,13 +34,11 @@ qint64 insert(const HealthForm& form) {
 
 db::Statement listStatement(const QDate& first, const QDate& last, const QString& keyword,
                             const QString& className) {
-    db::Statement s(QStringLiteral("SELECT * FROM [幼儿体检] WHERE "));
-    s.append(db::dateRange(QStringLiteral("体检时间"), first, last));
-    const db::Statement name = db::nameMatch(QStringLiteral("学生姓名"), keyword);
-    if (!name.isEmpty()) s.append(QStringLiteral(" AND ")).append(name);
+    db::Statement inClass;
     if (className.trimmed() != allClasses())
-        s.append(QStringLiteral(" AND [班级名称]=?"), {className.trimmed()});
-    return s;
+        inClass = db::Statement(QStringLiteral("[班级名称]=?"), {className.trimmed()});
+    return db::periodSelect(QStringLiteral("幼儿体检"), QStringLiteral("体检时间"), first, last,
+                            {db::nameMatch(QStringLiteral("学生姓名"), keyword), inClass});
 }
 
 } // namespace HealthChecks

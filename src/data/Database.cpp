@@ -1,6 +1,7 @@
 #include "Database.h"
 #include "AppPaths.h"
 #include "Pinyin.h"
+#include "Indexes.h"
 
 #include <QFileInfo>
 #include <sqlite3.h>
@@ -96,19 +97,20 @@ void bindValue(sqlite3* db, sqlite3_stmt* stmt, int position, const QVariant& va
 }
 
 Connection Connection::open(const QString& path) {
-    const QString file = path.isEmpty() ? AppPaths::databaseFile() : path;
+    const QString file = QFileInfo(path.isEmpty() ? AppPaths::databaseFile() : path).absoluteFilePath();
     sqlite3* db = nullptr;
     // READWRITE without CREATE: the installed file must exist.
-    const int rc = sqlite3_open_v2(QFileInfo(file).absoluteFilePath().toUtf8().constData(), &db,
-                                   SQLITE_OPEN_READWRITE, nullptr);
+    const int rc = sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = errorText(db);
         sqlite3_close(db);
         throw Error(msg);
     }
-    sqlite3_busy_timeout(db, 2000);
+    sqlite3_busy_timeout(db, busyTimeoutMs);
     Pinyin::registerFunction(db);
-    return Connection(db);
+    Connection connection(db);
+    ensureIndexesOnce(connection, file);
+    return connection;
 }
 
 Connection::Connection(Connection&& other) noexcept : m_db(other.m_db) {

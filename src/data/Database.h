@@ -71,6 +71,9 @@ private:
     int m_current = 0;
 };
 
+// How long a statement waits for another program's write to end.
+constexpr int busyTimeoutMs = 2000;
+
 // One connection to an existing database file, closed when released.
 class Connection {
 public:

@@ -1,4 +1,5 @@
 #include "Statement.h"
+#include "Indexes.h"
 
 namespace db {
 
@@ -21,6 +22,21 @@ QString dateText(const QDate& day) {
 Statement dateRange(const QString& column, const QDate& first, const QDate& last) {
     return Statement(QStringLiteral("[%1] between ? AND ?").arg(column),
                      {dateText(first), dateText(last) + QStringLiteral(" 23:59:59")});
+}
+
+QString tableOrder() {
+    return QStringLiteral(" ORDER BY rowid");
+}
+
+Statement periodSelect(const QString& table, const QString& dateColumn, const QDate& first, const QDate& last,
+                       const QList<Statement>& conditions) {
+    Statement s(QStringLiteral("SELECT * FROM %1 WHERE ").arg(periodSource(table, first, last)));
+    s.append(dateRange(dateColumn, first, last));
+    for (const Statement& c : conditions)
+        if (!c.isEmpty()) s.append(QStringLiteral(" AND ")).append(c);
+    // A scan of the whole table gives table order by itself.
+    if (periodUsesIndex(first, last)) s.append(tableOrder());
+    return s;
 }
 
 Statement prefixMatch(const QString& column, const QString& text) {

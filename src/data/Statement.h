@@ -44,6 +44,19 @@ QString dateText(const QDate& day);
 // [column] between 'first' AND 'last 23:59:59' with both bounds bound.
 Statement dateRange(const QString& column, const QDate& first, const QDate& last);
 
+// " ORDER BY rowid": rows in the order they were stored (table order), as a
+// scan of the table gives them. A statement that may read through an index
+// asks for it, or it would get the rows in the index's order.
+QString tableOrder();
+
+// The rows of a table dated from the first to the last day (both included)
+// that meet every non-empty condition, in table order:
+// SELECT * FROM [table] WHERE <dateRange> AND <condition> … ORDER BY rowid,
+// or for a long period "FROM [table] NOT INDEXED" without the ORDER BY
+// (see periodUsesIndex in Indexes.h).
+Statement periodSelect(const QString& table, const QString& dateColumn, const QDate& first, const QDate& last,
+                       const QList<Statement>& conditions = {});
+
 // A prefix filter, [column] like 'text%' with the text taken literally (a
 // typed % or _ is no wildcard); empty when the trimmed text is empty.
 Statement prefixMatch(const QString& column, const QString& text);

@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "data/Money.h"
+#include "data/Indexes.h"
 #include "ui/list/ListText.h"
 
 namespace CashJournal {
@@ -75,17 +76,27 @@ const QStringList& captions() {
 }
 
 db::Statement statement(const QDate& first, const QDate& last) {
+    // Over a short period each source reads its days through its date index;
+    // the two trailing columns (source number, row id) then put the lines back
+    // in source order and each source's lines in table order. Over a long one
+    // each source is read whole, in table order, one after the other.
+    const bool indexed = db::periodUsesIndex(first, last);
     db::Statement s;
+    int number = 0;
     for (const Source& src : sources()) {
         if (!s.isEmpty()) s.append(QStringLiteral(" UNION ALL "));
-        s.append(QStringLiteral("SELECT [日期] AS [日期], %1, %2, %3, %4, %5, %7 AS [收支] FROM [%6] WHERE ")
+        s.append(QStringLiteral("SELECT [日期] AS [日期], %1, %2, %3, %4, %5, %6 AS [收支], %7 AS [来源], "
+                                "rowid AS [行号] FROM %8 WHERE ")
                      .arg(columnOrNull(src.amount, QStringLiteral("金额")),
                           columnOrNull(src.teacher, QStringLiteral("相关教师")),
                           columnOrNull(src.child, QStringLiteral("相关幼儿")),
                           columnOrNull(src.introducer, QStringLiteral("相关介绍人")), remarkOf(src.remark),
-                          src.table, src.direction));
+                          src.direction)
+                     .arg(++number)
+                     .arg(db::periodSource(src.table, first, last)));
         s.append(db::dateRange(QStringLiteral("日期"), first, last));
     }
+    if (indexed) s.append(QStringLiteral(" ORDER BY [来源], [行号]"));
     return s;
 }
 

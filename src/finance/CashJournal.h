@@ -32,8 +32,9 @@ const QStringList& captions();
 // One statement for the whole journal: the lines of every source dated from
 // the first to the last day (both included), with the columns 日期, 金额,
 // 相关教师, 相关幼儿, 相关介绍人 and 备注, in source order, each source in
-// table order; a seventh column 收支 ("收入" or "支出") that the list does not
-// show tells the overview which way the money went.
+// table order; then 收支 ("收入" or "支出"), which tells the overview which
+// way the money went, and 来源 and 行号, which only order the lines. The
+// list shows the first six.
 db::Statement statement(const QDate& first, const QDate& last);
 
 // The journal of a month summed: income and expense in cents, amounts as

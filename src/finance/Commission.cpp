@@ -10,10 +10,8 @@ const LedgerTable& table() {
 }
 
 db::Statement listStatement(const QDate& first, const QDate& last, const QString& keyword) {
-    db::Statement s = Ledger::periodStatement(table().table, first, last);
-    const db::Statement name = db::nameMatch(QStringLiteral("介绍人姓名"), keyword);
-    if (!name.isEmpty()) s.append(QStringLiteral(" AND ")).append(name);
-    return s;
+    return Ledger::periodStatement(table().table, first, last,
+                                   {db::nameMatch(QStringLiteral("介绍人姓名"), keyword)});
 }
 
 QStringList introducerNames() {

@@ -55,12 +55,11 @@ qint64 insert(const FeeForm& form) {
 
 db::Statement listStatement(const QDate& first, const QDate& last, const QString& keyword,
                             const QString& className) {
-    db::Statement s(QStringLiteral("SELECT * FROM [幼儿收退费] WHERE "));
-    s.append(db::dateRange(QStringLiteral("日期"), first, last));
-    const db::Statement name = db::nameMatch(QStringLiteral("学生姓名"), keyword);
-    if (!name.isEmpty()) s.append(QStringLiteral(" AND ")).append(name);
-    if (className.trimmed() != allClasses()) s.append(QStringLiteral(" AND [班级名称]=?"), {className.trimmed()});
-    return s;
+    db::Statement inClass;
+    if (className.trimmed() != allClasses())
+        inClass = db::Statement(QStringLiteral("[班级名称]=?"), {className.trimmed()});
+    return db::periodSelect(QStringLiteral("幼儿收退费"), QStringLiteral("日期"), first, last,
+                            {db::nameMatch(QStringLiteral("学生姓名"), keyword), inClass});
 }
 
 db::Statement receiptsStatement(const QList<qint64>& ids) {

@@ -41,10 +41,9 @@ std::pair<QDate, QDate> period(const QString& first, const QString& last) {
     return {Fees::readDate(first).value_or(today.addMonths(-1)), Fees::readDate(last).value_or(today)};
 }
 
-db::Statement periodStatement(const QString& table, const QDate& first, const QDate& last) {
-    db::Statement s(QStringLiteral("SELECT * FROM [%1] WHERE ").arg(table));
-    s.append(db::dateRange(QStringLiteral("日期"), first, last));
-    return s;
+db::Statement periodStatement(const QString& table, const QDate& first, const QDate& last,
+                              const QList<db::Statement>& conditions) {
+    return db::periodSelect(table, QStringLiteral("日期"), first, last, conditions);
 }
 
 QString deleteSql(const QString& table) {

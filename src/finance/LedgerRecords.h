@@ -34,8 +34,9 @@ db::Result read(const LedgerTable& table, qint64 id);
 std::pair<QDate, QDate> period(const QString& first, const QString& last);
 
 // Every column of the rows of the table dated from the first to the last
-// day, both included.
-db::Statement periodStatement(const QString& table, const QDate& first, const QDate& last);
+// day, both included, that meet every non-empty condition; in table order.
+db::Statement periodStatement(const QString& table, const QDate& first, const QDate& last,
+                              const QList<db::Statement>& conditions = {});
 
 // "Delete  from [table] WHERE [ID] IN (", to which the keys and ")" are added.
 QString deleteSql(const QString& table);

@@ -16,9 +16,10 @@ const QStringList& 借贷类型() {
 }
 
 db::Statement listStatement(const QDate& first, const QDate& last, const QString& type) {
-    db::Statement s = Ledger::periodStatement(table().table, first, last);
-    if (type.trimmed() != allTypes()) s.append(QStringLiteral(" AND [借贷类型]=?"), {type.trimmed()});
-    return s;
+    db::Statement ofType;
+    if (type.trimmed() != allTypes())
+        ofType = db::Statement(QStringLiteral("[借贷类型]=?"), {type.trimmed()});
+    return Ledger::periodStatement(table().table, first, last, {ofType});
 }
 
 } // namespace Loans

@@ -26,10 +26,11 @@ const QStringList& types() {
 }
 
 db::Statement listStatement(const QDate& first, const QDate& last, const QString& item, const QString& type) {
-    db::Statement s = Ledger::periodStatement(table().table, first, last);
-    if (item.trimmed() != allItems()) s.append(QStringLiteral(" AND [收支项目]=?"), {item.trimmed()});
-    if (type.trimmed() != allTypes()) s.append(QStringLiteral(" AND [类型]=?"), {type.trimmed()});
-    return s;
+    db::Statement ofItem, ofType;
+    if (item.trimmed() != allItems())
+        ofItem = db::Statement(QStringLiteral("[收支项目]=?"), {item.trimmed()});
+    if (type.trimmed() != allTypes()) ofType = db::Statement(QStringLiteral("[类型]=?"), {type.trimmed()});
+    return Ledger::periodStatement(table().table, first, last, {ofItem, ofType});
 }
 
 db::Statement itemsStatement() {

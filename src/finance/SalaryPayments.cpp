@@ -37,11 +37,8 @@ qint64 insert(const SalaryForm& form) {
 }
 
 db::Statement listStatement(const QDate& first, const QDate& last, const QString& keyword) {
-    db::Statement s(QStringLiteral("SELECT * FROM [支付工资] WHERE "));
-    s.append(db::dateRange(QStringLiteral("日期"), first, last));
-    const db::Statement name = db::nameMatch(QStringLiteral("教师姓名"), keyword);
-    if (!name.isEmpty()) s.append(QStringLiteral(" AND ")).append(name);
-    return s;
+    return db::periodSelect(QStringLiteral("支付工资"), QStringLiteral("日期"), first, last,
+                            {db::nameMatch(QStringLiteral("教师姓名"), keyword)});
 }
 
 } // namespace Salaries

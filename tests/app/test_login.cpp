@@ -5,6 +5,7 @@
 #include "data/Digest.h"
 #include "data/IniFile.h"
 #include "data/Session.h"
+#include "ui/LoginBanner.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -42,6 +43,20 @@ private Q_SLOTS:
     void cleanup() {
         m_msg.reset();
         m_dir.reset();
+    }
+
+    void bannerAsPaintedNow() {
+        // The build paints the banner once; the window must show exactly what
+        // painting it now with the installed fonts gives.
+        LoginDialog d;
+        const QImage painted = LoginBanner::paint();
+        QImage shown;
+        for (QLabel* label : d.findChildren<QLabel*>())
+            if (!label->pixmap().isNull())
+                shown = label->pixmap().toImage().convertToFormat(painted.format());
+        QCOMPARE(shown.size(), QSize(360, 64));
+        QVERIFY(shown == painted);
+        QVERIFY(LoginBanner::unpack(QByteArray("not a picture")).isNull());
     }
 
     void hintShownWhileFactoryPasswordInUse() {

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 #include "data/AppPaths.h"
+#include "data/Indexes.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+#include <sqlite3.h>
 
 QStringList ScriptedMessages::texts() const {
     QStringList t;
@@ -64,6 +66,40 @@ TestAppDir::TestAppDir() {
 
 QString TestAppDir::file(const QString& relative) const { return QDir(m_dir.path()).filePath(relative); }
 QString TestAppDir::databaseFile() const { return file(QStringLiteral("Data/Data.db")); }
+
+namespace {
+QStringList execOnFile(const QString& databaseFile, const QString& sql) {
+    sqlite3* db = nullptr;
+    QStringList first;
+    if (sqlite3_open_v2(QFile::encodeName(databaseFile).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_exec(
+            db, sql.toUtf8().constData(),
+            [](void* out, int, char** values, char**) {
+                static_cast<QStringList*>(out)->append(QString::fromUtf8(values[0]));
+                return 0;
+            },
+            &first, nullptr);
+    }
+    sqlite3_close(db);
+    return first;
+}
+} // namespace
+
+void dropDateIndexes(const QString& databaseFile) {
+    QString sql;
+    for (const db::DateIndex& index : db::dateIndexes())
+        sql += QStringLiteral("DROP INDEX IF EXISTS [%1];").arg(index.name);
+    execOnFile(databaseFile, sql);
+}
+
+QStringList indexNames(const QString& databaseFile) {
+    QStringList names =
+        execOnFile(databaseFile,
+                   QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND sql IS NOT NULL"));
+    names.sort();
+    return names;
+}
 
 ProgramRun runProgram(const TestAppDir& dir, const QStringList& args, int timeoutMs) {
     const QString exe = dir.file(QStringLiteral("kindergarten"));

@@ -66,6 +66,13 @@ private:
     QTemporaryDir m_dir;
 };
 
+// Turns the database file into one as an earlier version of the program made
+// it: the installed tables and rows without the date indexes. Works on the
+// file directly, without the program's connection (which would add them).
+void dropDateIndexes(const QString& databaseFile);
+// The names of the indexes the file holds, read directly from the file.
+QStringList indexNames(const QString& databaseFile);
+
 // Runs the program's executable as a process on the installation in `dir`
 // (the executable is copied there first, as an installed program sits beside
 // its Data folder) with the given command-line arguments.
