@@ -239,7 +239,7 @@ void TestMoneyBox::keysAndFocus() {
                         a->trigger();
                 menu->close();
             });
-            QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(2, 2));
+            QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(2, 2), box->mapToGlobal(QPoint(2, 2)));
             QApplication::sendEvent(box, &menuEvent);
             QTRY_VERIFY(!QApplication::activePopupWidget());
             dialog.activateWindow();
