@@ -307,8 +307,6 @@ void RestoreDialog::copyBack() {
         Msg::error(this, error);
         return;
     }
-    // A backup made by an earlier version lacks the date indexes.
-    db::ensureIndexes(AppPaths::databaseFile());
     Label1->setText(QStringLiteral("成功还原备份数据"));
     Msg::info(this, BackupFiles::restoredText(safety), QStringLiteral("恭喜"));
     accept();

@@ -2,6 +2,7 @@
 #include "data/AppPaths.h"
 #include "data/DatabaseCheck.h"
 #include "data/IniFile.h"
+#include "data/Indexes.h"
 
 #include <QDir>
 #include <QFile>
@@ -190,6 +191,8 @@ bool restore(const QString& from, const Progress& onProgress, QString* safety, Q
             QStringLiteral("无法用备份替换数据库文件：%1").arg(QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
+    // A backup made by an earlier version lacks the date indexes.
+    db::ensureIndexes(database);
     return true;
 }
 
