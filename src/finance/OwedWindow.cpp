@@ -2,6 +2,7 @@
 
 #include "FeeWindows.h"
 #include "records/ChildRecord.h"
+#include "ui/DateBox.h"
 #include "ui/ReportLauncher.h"
 #include "ui/WindowRegistry.h"
 #include "ui/list/FilterBar.h"

@@ -6,6 +6,7 @@
 
 class QCheckBox;
 class QComboBox;
+class DateBox;
 class QDateEdit;
 class QLabel;
 
@@ -34,8 +35,8 @@ private:
 
     QDateEdit* m_month = nullptr;
     QCheckBox* m_useRange = nullptr;
-    QDateEdit* m_first = nullptr;
-    QDateEdit* m_last = nullptr;
+    DateBox* m_first = nullptr;
+    DateBox* m_last = nullptr;
     QComboBox* m_class = nullptr;
     QCheckBox* m_onlyOwing = nullptr;
     QLabel* m_totalsLabel = nullptr;

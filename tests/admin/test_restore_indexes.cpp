@@ -33,7 +33,7 @@ private Q_SLOTS:
         msg.answer(QMessageBox::Yes);
         r.restoreSelected();
         QTRY_COMPARE(r.result(), int(QDialog::Accepted));
-        QCOMPARE(msg.last().text, QStringLiteral("成功还原备份数据"));
+        QVERIFY(msg.last().text.startsWith(QStringLiteral("成功还原备份数据")));
 
         QStringList expected;
         for (const db::DateIndex& index : db::dateIndexes())

@@ -17,6 +17,7 @@
 #include "report/builders/ReportBuilders.h"
 #include "report/engine/ReportDocument.h"
 #include "report/engine/ReportEngine.h"
+#include "ui/DateBox.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -276,8 +277,8 @@ private Q_SLOTS:
         Export::setOpener([&opened](const QString& path) { opened << path; });
         OwedListWindow w;
         w.findChild<QCheckBox*>("chkRange")->setChecked(true);
-        w.findChild<QDateEdit*>("DTPicker1")->setDate(QDate(2024, 3, 1));
-        w.findChild<QDateEdit*>("DTPicker2")->setDate(QDate(2024, 3, 30));
+        w.findChild<DateBox*>("DTPicker1")->setDate(QDate(2024, 3, 1));
+        w.findChild<DateBox*>("DTPicker2")->setDate(QDate(2024, 3, 30));
         auto* cls = w.findChild<QComboBox*>("cmbBanJi");
         QCOMPARE(cls->count(), 3);
         cls->setCurrentText("大一班");

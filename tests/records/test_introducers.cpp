@@ -26,19 +26,6 @@ void registerChildrenWindows();
 
 namespace {
 
-void onModal(std::function<void(QDialog*)> fn) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, fn] {
-        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            fn(d);
-        }
-    });
-    timer->start();
-}
-
 void type(QWidget* field, const QString& text) {
     field->setFocus();
     if (auto* e = qobject_cast<QLineEdit*>(field)) e->clear();

@@ -40,19 +40,6 @@ void type(QWidget* field, const QString& text) {
     if (auto* t = qobject_cast<QPlainTextEdit*>(field)) t->clear();
     typeText(field, text);
 }
-// Runs fn on the next modal dialog that opens, while its opener waits in exec().
-void onModal(std::function<void(QDialog*)> fn) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, fn] {
-        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            fn(d);
-        }
-    });
-    timer->start();
-}
 } // namespace
 
 class TestStaff : public QObject {

@@ -328,6 +328,31 @@ private Q_SLOTS:
                                      "VALUES ('2024-01-01',100,'1','一小日')")
                               << QStringList{QStringLiteral("幼儿收退费报表"), QStringLiteral("伙食"),
                                              QStringLiteral("一小日")};
+        // The rest of the catalogue, each with a short name that fits its narrowest column.
+        const QString shortName = QStringLiteral("一小日");
+        const struct {
+            const char* row;
+            int report;
+            const char* table;
+            const char* insert;
+        } more[] = {
+            {"card", 0, "幼儿档案", "INSERT INTO [幼儿档案] ([学号],[姓名],[性别]) VALUES (1,'一小日','男')"},
+            {"staff", 2, "教职工档案", "INSERT INTO [教职工档案] ([工号],[姓名],[性别]) VALUES (1,'一小日','女')"},
+            {"introducers", 3, "介绍人", "INSERT INTO [介绍人] ([姓名],[性别]) VALUES ('一小日','女')"},
+            {"other", 5, "其他收支",
+             "INSERT INTO [其他收支] ([日期],[收支项目],[类型],[金额]) VALUES ('2024-01-01','一小日','收入',10)"},
+            {"receipt", 8, "幼儿收退费",
+             "INSERT INTO [幼儿收退费] ([日期],[合计金额],[学号],[学生姓名]) VALUES ('2024-01-01',100,'1','一小日')"},
+            {"health", 9, "幼儿体检",
+             "INSERT INTO [幼儿体检] ([体检时间],[学号],[学生姓名]) VALUES ('2024-01-01','1','一小日')"},
+            {"salaries", 10, "支付工资",
+             "INSERT INTO [支付工资] ([日期],[合计金额],[工号],[教师姓名]) VALUES ('2024-01-01',10,1,'一小日')"},
+            {"commissions", 11, "支付佣金",
+             "INSERT INTO [支付佣金] ([日期],[介绍人姓名],[支付金额]) VALUES ('2024-01-01','一小日',10)"},
+        };
+        for (const auto& m : more)
+            QTest::newRow(m.row) << m.report << QString::fromUtf8(m.table) << QString::fromUtf8(m.insert)
+                                 << QStringList{shortName};
     }
     void pdfTextReadsBack() {
         QFETCH(int, report);

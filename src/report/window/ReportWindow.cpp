@@ -79,8 +79,11 @@ QList<QStringList> journalRowsOf(QWidget* journal) {
     rows.reserve(m->rowCount());
     for (int r = 0; r < m->rowCount(); ++r) {
         QStringList row;
-        for (int c = 1; c <= 6; ++c)
-            row << m->data(m->index(r, c)).toString();
+        // The whole text (the list shows line breaks as one-line marks).
+        for (int c = 1; c <= 6; ++c) {
+            const QVariant whole = m->data(m->index(r, c), Qt::ToolTipRole);
+            row << (whole.isValid() ? whole : m->data(m->index(r, c))).toString();
+        }
         rows << row;
     }
     return rows;
