@@ -3,9 +3,9 @@
 # 10,000 x 15 table to PDF, both whole processes, interleaved A B A B.
 #   bench/anchors.sh SCRATCH [ROWS=10000] [RUNS=7]
 # SCRATCH is a folder outside the checkout for builds and outputs. KDReports
-# comes from $KDREPORTS_TARBALL when set (a kdreports-2.3.0 source tarball),
-# else from its public repository (tag kdreports-2.3.0).
-# Public tools only: cmake, ninja, git, /usr/bin/time, python3, pdfinfo.
+# comes from $KDREPORTS_TARBALL (a kdreports-2.3.0 source tarball), or from an
+# unpacked source tree already in SCRATCH/kdreports-src.
+# Public tools only: cmake, ninja, /usr/bin/time, python3, pdfinfo.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/.." && pwd)
@@ -24,12 +24,13 @@ if [ ! -x "$S/kdr-table-build/kdr_table" ]; then
     if [ -n "${KDREPORTS_TARBALL:-}" ]; then
         mkdir -p "$S/kdreports-src" && tar -C "$S/kdreports-src" --strip-components=1 -xzf "$KDREPORTS_TARBALL"
     elif [ ! -d "$S/kdreports-src" ]; then
-        git clone -q --depth 1 --branch kdreports-2.3.0 https://github.com/KDAB/KDReports.git "$S/kdreports-src"
+        echo "KDReports 2.3.0 source needed: set KDREPORTS_TARBALL" >&2
+        exit 1
     fi
     cmake -S "$S/kdreports-src" -B "$S/kdr-build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKDReports_QT6=ON \
         -DKDReports_TESTS=OFF -DKDReports_EXAMPLES=OFF -DCMAKE_INSTALL_PREFIX="$S/kdr-inst" >/dev/null
     cmake --build "$S/kdr-build" -j2 >/dev/null && cmake --install "$S/kdr-build" >/dev/null
-    cmake -S "$here/anchors" -B "$S/kdr-table-build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    cmake -S "$here/anchors/kdreports_table" -B "$S/kdr-table-build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DKDREPORTS_PREFIX="$S/kdr-inst" >/dev/null
     cmake --build "$S/kdr-table-build" >/dev/null
 fi

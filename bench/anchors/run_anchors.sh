@@ -49,13 +49,15 @@ fees() {
 }
 
 report() {
-    # ------------------------------------------------------------------
-    # Report 7 to PDF beside KDReports 2.3 and LibreOffice: this section
-    # belongs to the report-speed work and is filled in there. Until then
-    # only our own figures are printed.
-    # ------------------------------------------------------------------
-    say "report 7 over 10,000 fee rows to PDF (our side only)"
-    /usr/bin/time -f 'wall %e s, peak %M KiB' "$B/bench_report7" 10000 "$S/r7_10000.pdf"
+    # Report 7 to PDF beside KDReports 2.3 (needs KDREPORTS_TARBALL; see
+    # bench/anchors.sh); without it only our own figures are printed.
+    if [ -n "${KDREPORTS_TARBALL:-}" ] || [ -d "$S/pdf/kdreports-src" ]; then
+        say "report 7 over 10,000 fee rows to PDF (A: ours; B: KDReports)"
+        "$here/../anchors.sh" "$S/pdf" 10000 7
+    else
+        say "report 7 over 10,000 fee rows to PDF (our side only)"
+        /usr/bin/time -f 'wall %e s, peak %M KiB' "$B/bench_report7" 10000 "$S/r7_10000.pdf"
+    fi
 }
 
 startup() {
