@@ -4,6 +4,7 @@
 #include "FeeEntry.h"
 #include "data/Database.h"
 #include "data/IniFile.h"
+#include "data/Statement.h"
 #include "ui/DateBox.h"
 #include "ui/GroupTree.h"
 #include "ui/Failure.h"
@@ -156,6 +157,11 @@ FeeEntryWindow::FeeEntryWindow(QWidget* parent) : QDialog(parent) {
     };
     m_number = line(0, QStringLiteral("学号："), row, 0);
     m_date = line(1, QStringLiteral("收费日期："), row++, 2);
+    // A date typed in any of the usual forms is shown as it will be stored;
+    // what is not a date stays as typed and is refused on saving.
+    connect(m_date, &QLineEdit::editingFinished, this, [this] {
+        if (const auto day = Fees::readDate(m_date->text())) m_date->setText(db::dateText(*day));
+    });
     m_name = line(2, QStringLiteral("幼儿姓名："), row, 0);
 
     m_standard = new QComboBox(right);

@@ -53,6 +53,7 @@ private Q_SLOTS:
     void childFromTheTree();
     void pureRefundAndReset();
     void printAndExitAfterSave();
+    void typedDateShownAsStored();
     void badDateRefused();
     void failedReadKeepsTheAmountsAndZeroHasNoSign();
 
@@ -367,6 +368,21 @@ void TestFeeWindows::printAndExitAfterSave() {
     QCOMPARE(saved.value("伙食费").toDouble(), 300.5);
     QVERIFY(!e->isVisible());
     delete e;
+}
+
+void TestFeeWindows::typedDateShownAsStored() {
+    std::unique_ptr<FeeEntryWindow> e(openEntry(nullptr));
+    e->show();
+    QLineEdit* date = box(e.get(), 1);
+    date->setFocus();
+    typeText(date, "2024年3月5日");
+    QTest::keyClick(date, Qt::Key_Tab);
+    QCOMPARE(date->text(), QString("2024-03-05"));
+    date->setFocus();
+    date->selectAll();
+    typeText(date, "2024-13-01");
+    QTest::keyClick(date, Qt::Key_Tab);
+    QCOMPARE(date->text(), QString("2024-13-01")); // not a date: left for the save to refuse
 }
 
 void TestFeeWindows::badDateRefused() {
