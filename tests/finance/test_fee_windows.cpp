@@ -373,6 +373,8 @@ void TestFeeWindows::printAndExitAfterSave() {
 void TestFeeWindows::typedDateShownAsStored() {
     std::unique_ptr<FeeEntryWindow> e(openEntry(nullptr));
     e->show();
+    QApplication::setActiveWindow(e.get());
+    QVERIFY(QTest::qWaitForWindowActive(e.get()));
     QLineEdit* date = box(e.get(), 1);
     date->setFocus();
     typeText(date, "2024年3月5日");
