@@ -1,10 +1,14 @@
 #include "CommandLine.h"
 
 #include "app/Registry.h"
+#include "report/builders/ReportBuilders.h"
+#include "report/engine/ReportEngine.h"
+#include "report/properties/EngineProperties.h"
 #include "ui/AppSetup.h"
 #include "ui/Messages.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QMap>
 #include <cstdio>
 
@@ -110,6 +114,20 @@ Options parse(const QStringList& args, const QStringList& valued, const QStringL
         }
     }
     return o;
+}
+
+int writeReportPdf(const QString& path, const std::function<bool(ReportEngine&)>& build) {
+    ReportEngine engine;
+    EngineSettings::load().applyTo(engine);
+    ReportBuilders::installPageNumbers(engine);
+    if (!build(engine)) return 1;
+    const QString file = QFileInfo(path).absoluteFilePath();
+    if (!engine.exportPdf(file)) {
+        err(QStringLiteral("PDF 文件写不出来：%1").arg(file));
+        return 1;
+    }
+    out(file);
+    return 0;
 }
 
 void out(const QString& line) {

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <functional>
 
+class ReportEngine;
+
 // The program's command-line face: the same executable, given a command name
 // as its first argument, does that work without a window and exits 0 on
 // success, 1 on failure. Results go to stdout, messages to stderr, in Chinese.
@@ -45,6 +47,12 @@ struct Options {
     QString value(const QString& name) const { return values.value(name); }
 };
 Options parse(const QStringList& args, const QStringList& valued, const QStringList& flags = {});
+
+// A printed report written as a PDF file, as the window prints it: the
+// report properties and page numbers set up, `build` fills the engine
+// (false: it has said why on stderr), then the file is written and its full
+// path printed. Returns the exit code.
+int writeReportPdf(const QString& path, const std::function<bool(ReportEngine&)>& build);
 
 // One line to stdout / stderr (UTF-8, newline added).
 void out(const QString& line);

@@ -22,7 +22,6 @@
 #include "report/Export.h"
 #include "report/builders/ReportBuilders.h"
 #include "report/engine/ReportEngine.h"
-#include "report/properties/EngineProperties.h"
 #include "ui/WindowRegistry.h"
 #include "ui/list/ListWindow.h"
 
@@ -186,22 +185,13 @@ int reportCommand(const QStringList& args) {
         return 0;
     }
 
-    ReportEngine engine;
-    EngineSettings::load().applyTo(engine);
-    ReportBuilders::installPageNumbers(engine);
-    const bool built =
-        kind->templateNo == 12
-            ? ReportBuilders::buildJournal(engine, static_cast<CashJournalWindow*>(list)->日记账行(), nullptr)
-            : ReportBuilders::build(engine, kind->templateNo, statement, nullptr);
-    // Without rows the builder has said so on stderr; past the page limit too.
-    if (!built) return 1;
-    const QString path = QFileInfo(o.value(QStringLiteral("pdf"))).absoluteFilePath();
-    if (!engine.exportPdf(path)) {
-        cli::err(QStringLiteral("PDF 文件写不出来：%1").arg(path));
-        return 1;
-    }
-    cli::out(path);
-    return 0;
+    // Without rows the builder says so on stderr; past the page limit too.
+    return cli::writeReportPdf(o.value(QStringLiteral("pdf")), [&](ReportEngine& engine) {
+        return kind->templateNo == 12
+                   ? ReportBuilders::buildJournal(engine, static_cast<CashJournalWindow*>(list)->日记账行(),
+                                                  nullptr)
+                   : ReportBuilders::build(engine, kind->templateNo, statement, nullptr);
+    });
 }
 
 } // namespace

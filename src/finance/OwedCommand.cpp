@@ -43,13 +43,9 @@ int owedReport(const QStringList& args) {
                 return 1;
             }
         } else {
-            ReportEngine engine;
-            ReportBuilders::installPageNumbers(engine);
-            if (!ReportBuilders::build(engine, 13, statement, nullptr)) return 1;
-            if (!engine.exportPdf(path)) {
-                cli::err(QStringLiteral("无法写入文件：") + path);
-                return 1;
-            }
+            return cli::writeReportPdf(path, [&statement](ReportEngine& engine) {
+                return ReportBuilders::build(engine, 13, statement, nullptr);
+            });
         }
     } catch (const db::Error& e) {
         cli::err(e.message());
