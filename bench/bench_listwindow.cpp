@@ -29,7 +29,8 @@ public:
     QString openFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
     QString saveFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
     QString directory(QWidget*, const QString&, const QString&) override { return {}; }
-    std::optional<QString> inputText(QWidget*, const QString&, const QString&, const QString&) override {
+    std::optional<QString> inputText(QWidget*, const QString&, const QString&, const QString&,
+                                     QLineEdit::EchoMode) override {
         return std::nullopt;
     }
 };
