@@ -256,6 +256,8 @@ public:
                      const std::function<void()>& newPage);
     // The whole document as a PDF file, painted by the same replay.
     bool exportPdf(const QString& fileName);
+    // Replays pages from..to into a PDF file; false when stopped or not written.
+    bool writePdf(const QString& fileName, int from, int to);
     // Page set-up through the platform dialog; refused for a report read from a file.
     void PageSetup();
     // A document built by an owner asks to be built again; one from a file is read again.

@@ -1,5 +1,5 @@
 // Printing, page set-up and rebuilding of the engine's document.
-#include "PdfText.h"
+#include "PdfCanvas.h"
 #include "PrintSet.h"
 #include "ReportEngine.h"
 
@@ -162,36 +162,31 @@ void ReportEngine::replayPages(ReplayCanvas& canvas, double pixelsPerTwip, int f
 
 bool ReportEngine::printPages(QPrinter& p, int from, int to) {
     preparePrinter(p);
-    const bool toPdf = p.outputFormat() == QPrinter::PdfFormat && !p.outputFileName().isEmpty();
-    PdfText::PrintedText printed;
-    {
-        QPainter painter;
-        if (!painter.begin(&p)) return false;
-        // With the full page as the coordinate space, twips land at the same
-        // places on the paper as on the preview.
-        PainterCanvas canvas(painter);
-        PdfText::NotingCanvas noting(canvas, printed);
-        ReplayCanvas& target = toPdf ? static_cast<ReplayCanvas&>(noting) : canvas;
-        replayPages(target, p.resolution() / 1440.0, from, to, [&p] { p.newPage(); });
-        if (m_lastReplayAbandoned) p.abort();
-        if (painter.isActive()) painter.end();
+    // Printing to a file writes the PDF directly.
+    if (p.outputFormat() == QPrinter::PdfFormat && !p.outputFileName().isEmpty()) {
+        return writePdf(p.outputFileName(), from, to) || m_lastReplayAbandoned;
     }
-    // A PDF's text layer names each glyph by the character that was printed.
-    if (toPdf && !m_lastReplayAbandoned) PdfText::mapGlyphsToPrintedText(p.outputFileName(), printed);
+    QPainter painter;
+    if (!painter.begin(&p)) return false;
+    // With the full page as the coordinate space, twips land at the same
+    // places on the paper as on the preview.
+    PainterCanvas canvas(painter);
+    replayPages(canvas, p.resolution() / 1440.0, from, to, [&p] { p.newPage(); });
+    if (m_lastReplayAbandoned) p.abort();
+    if (painter.isActive()) painter.end();
     return true;
+}
+
+bool ReportEngine::writePdf(const QString& fileName, int from, int to) {
+    PdfCanvas pdf(QSizeF(m_scaleWidth, m_scaleHeight));
+    replayPages(pdf, PdfCanvas::pixelsPerTwip(), from, to, [] {});
+    // Stopped part of the way: no file is better than a cut one.
+    if (m_lastReplayAbandoned) return false;
+    return pdf.save(fileName, QStringLiteral("幼儿园管理系统"), nullptr);
 }
 
 bool ReportEngine::exportPdf(const QString& fileName) {
     if (m_doc.pageCount == 0) return false;
-    QPrinter pdf(QPrinter::HighResolution);
-    pdf.setOutputFormat(QPrinter::PdfFormat);
-    pdf.setOutputFileName(fileName);
-    pdf.setCreator(QStringLiteral("幼儿园管理系统"));
-    if (!printPages(pdf, 1, m_doc.pageCount)) return false;
-    if (m_lastReplayAbandoned) {
-        // Stopped part of the way: no file is better than a cut one.
-        QFile::remove(fileName);
-        return false;
-    }
+    if (!writePdf(fileName, 1, m_doc.pageCount)) return false;
     return QFileInfo(fileName).size() > 0;
 }

@@ -1,0 +1,846 @@
+#include "PdfCanvas.h"
+
+#define POINTERHOLDER_TRANSITION 4 // qpdf: std::shared_ptr only
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QFile>
+#include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QHash>
+#include <QImage>
+#include <QMap>
+#include <QPainterPath>
+#include <QRawFont>
+#include <QTextLayout>
+
+#include <charconv>
+#include <cmath>
+#include <exception>
+#include <vector>
+
+#include <fontconfig/fontconfig.h>
+#include <harfbuzz/hb-ot.h>
+#include <harfbuzz/hb-subset.h>
+#include <harfbuzz/hb.h>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+#include <zlib.h>
+
+namespace {
+
+// ---- Content stream text -----------------------------------------------------
+
+// A number with at most three decimals, as PDF content writes them.
+void appendNumber(std::string& s, double v) {
+    long long scaled = std::llround(v * 1000.0);
+    if (scaled < 0) {
+        s += '-';
+        scaled = -scaled;
+    }
+    char buf[24];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, scaled / 1000);
+    Q_UNUSED(ec);
+    s.append(buf, end);
+    int frac = int(scaled % 1000);
+    if (frac != 0) {
+        char f[4] = {'.', char('0' + frac / 100), char('0' + frac / 10 % 10), char('0' + frac % 10)};
+        int n = 4;
+        while (f[n - 1] == '0')
+            --n;
+        s.append(f, size_t(n));
+    }
+}
+
+struct Out {
+    std::string& s;
+    Out& operator<<(double v) {
+        appendNumber(s, v);
+        s += ' ';
+        return *this;
+    }
+    Out& operator<<(const char* t) {
+        s += t;
+        return *this;
+    }
+    Out& operator<<(const std::string& t) {
+        s += t;
+        return *this;
+    }
+};
+
+void appendHex4(std::string& s, unsigned v) {
+    static const char digits[] = "0123456789ABCDEF";
+    s += digits[(v >> 12) & 15];
+    s += digits[(v >> 8) & 15];
+    s += digits[(v >> 4) & 15];
+    s += digits[v & 15];
+}
+
+QByteArray deflate(const char* data, qsizetype size, int level = 6) {
+    uLongf bound = compressBound(uLong(size));
+    QByteArray out(qsizetype(bound), Qt::Uninitialized);
+    if (compress2(reinterpret_cast<Bytef*>(out.data()), &bound, reinterpret_cast<const Bytef*>(data), uLong(size),
+                  level) != Z_OK)
+        return {};
+    out.resize(qsizetype(bound));
+    return out;
+}
+
+// Marks, joining and directional scripts need shaping across the whole line;
+// everything else is drawn character by character with the character's own
+// advance, as the reports measure it (no kerning).
+bool needsShaping(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c < 0xA0) || (c >= 0x0300 && c < 0x0370) || (c >= 0x0483 && c < 0x0489) ||
+           (c >= 0x0591 && c < 0x1E00) || (c >= 0x200B && c < 0x2010) || (c >= 0x202A && c < 0x202F) ||
+           (c >= 0x2060 && c < 0x2070) || (c >= 0x20D0 && c < 0x2100) || (c >= 0x302A && c < 0x3030) ||
+           (c >= 0xD800 && c < 0xE000) || (c >= 0xFE00 && c < 0xFE10) || (c >= 0xFE20 && c < 0xFE30) ||
+           (c >= 0xFB1D && c < 0xFE00) || c == 0xFEFF || (c >= 0xE0000 && c < 0xE1000) ||
+           (c >= 0x10000 && c < 0x20000);
+}
+
+} // namespace
+
+// ---- Fonts ---------------------------------------------------------------------
+
+namespace {
+
+// One font program embedded as a subset, shared by every size drawn with it.
+struct EmbeddedFont {
+    QRawFont raw;
+    QByteArray resource;         // "F0"
+    QMap<quint32, QString> used; // glyph → the characters first printed with it
+    int weight = 400;            // of the face itself, not of the font asked for
+    bool italic = false;
+};
+
+// A glyph of a face, resolved once per character.
+struct ResolvedGlyph {
+    int font = -1; // index in the embedded fonts; -1: needs shaping
+    quint32 glyph = 0;
+    double advance = 0; // twips at the face's size
+    bool syntheticBold = false;
+    bool syntheticItalic = false;
+};
+
+// A font spec at one size, as the painter would draw it.
+struct TextFace {
+    FontSpec spec;
+    double sizeOverride = 0;
+    QFont font;
+    double size = 0; // pixel size: twips
+    double boldOffset = 0;
+    double underlinePos = 0, strikeOutPos = 0, lineWidth = 0;
+    QHash<char32_t, ResolvedGlyph> glyphs;
+};
+
+hb_blob_t* blobOf(QByteArray data) {
+    auto* held = new QByteArray(std::move(data));
+    return hb_blob_create(held->constData(), unsigned(held->size()), HB_MEMORY_MODE_READONLY, held,
+                          [](void* p) { delete static_cast<QByteArray*>(p); });
+}
+
+quint16 be16(const QByteArray& t, int at) {
+    return at + 2 <= t.size() ? quint16((uchar(t[at]) << 8) | uchar(t[at + 1])) : 0;
+}
+
+QString subsetTag(const EmbeddedFont& f) {
+    QCryptographicHash h(QCryptographicHash::Md5);
+    for (auto it = f.used.cbegin(); it != f.used.cend(); ++it)
+        h.addData(QByteArrayView(reinterpret_cast<const char*>(&it.key()), sizeof(quint32)));
+    const QByteArray d = h.result();
+    QString tag;
+    for (int i = 0; i < 6; ++i)
+        tag += QChar(u'A' + uchar(d[i]) % 26);
+    return tag;
+}
+
+// The font program holding only the glyphs used, at their original numbers,
+// without hinting; falls back to the whole font when the subset fails.
+struct FontProgram {
+    QByteArray data;
+    bool cff = false;
+    QString postScriptName;
+};
+
+// The face's own file, found through fontconfig and checked against the
+// face Qt draws with: mapping the file lets the subsetter read only what it
+// needs of a large CJK font.
+hb_face_t* faceFromFile(const QRawFont& raw) {
+    const QByteArray head = raw.fontTable("head");
+    if (head.isEmpty()) return nullptr;
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(raw.familyName().toUtf8().constData()));
+    FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, nullptr);
+    FcFontSet* set = FcFontList(nullptr, pattern, objects);
+    hb_face_t* found = nullptr;
+    for (int i = 0; set && i < set->nfont && !found; ++i) {
+        FcChar8* file = nullptr;
+        int index = 0;
+        if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
+        FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index);
+        hb_blob_t* blob = hb_blob_create_from_file_or_fail(reinterpret_cast<const char*>(file));
+        if (!blob) continue;
+        hb_face_t* face = hb_face_create(blob, unsigned(index & 0xffff));
+        hb_blob_destroy(blob);
+        hb_blob_t* table = hb_face_reference_table(face, HB_TAG('h', 'e', 'a', 'd'));
+        unsigned size = 0;
+        const char* data = hb_blob_get_data(table, &size);
+        if (QByteArrayView(data, qsizetype(size)) == QByteArrayView(head))
+            found = face;
+        else
+            hb_face_destroy(face);
+        hb_blob_destroy(table);
+    }
+    if (set) FcFontSetDestroy(set);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    return found;
+}
+
+// The same face built from the tables Qt reads, for a font fontconfig does not list.
+hb_face_t* faceFromTables(const QRawFont& raw) {
+    static const char* const tags[] = {"head", "hhea", "hmtx", "maxp", "loca", "glyf", "CFF ", "post", "name", "OS/2"};
+    hb_face_t* builder = hb_face_builder_create();
+    for (const char* tag : tags) {
+        QByteArray table = raw.fontTable(tag);
+        if (table.isEmpty()) continue;
+        hb_blob_t* blob = blobOf(std::move(table));
+        hb_face_builder_add_table(builder, HB_TAG(tag[0], tag[1], tag[2], tag[3]), blob);
+        hb_blob_destroy(blob);
+    }
+    return builder;
+}
+
+FontProgram fontProgram(const EmbeddedFont& f) {
+    FontProgram out;
+    hb_face_t* face = faceFromFile(f.raw);
+    if (!face) face = faceFromTables(f.raw);
+    hb_blob_t* cff = hb_face_reference_table(face, HB_TAG('C', 'F', 'F', ' '));
+    out.cff = hb_blob_get_length(cff) > 0;
+    hb_blob_destroy(cff);
+    char name[128] = {};
+    unsigned length = sizeof name;
+    if (hb_ot_name_get_utf8(face, HB_OT_NAME_ID_POSTSCRIPT_NAME, HB_LANGUAGE_INVALID, &length, name) > 0)
+        out.postScriptName = QString::fromUtf8(name);
+    if (out.postScriptName.isEmpty())
+        out.postScriptName = QString(f.raw.familyName() + QLatin1Char('-') + f.raw.styleName());
+    out.postScriptName.remove(QLatin1Char(' '));
+
+    hb_subset_input_t* input = hb_subset_input_create_or_fail();
+    hb_face_t* subset = nullptr;
+    if (input) {
+        hb_set_t* glyphs = hb_subset_input_glyph_set(input);
+        hb_set_add(glyphs, 0);
+        for (auto it = f.used.cbegin(); it != f.used.cend(); ++it)
+            hb_set_add(glyphs, it.key());
+        // What a PDF reader does not use: layout, vertical metrics, bitmaps, colour.
+        static const char* const drop[] = {"GSUB", "GPOS", "GDEF", "BASE", "JSTF", "MATH", "vhea", "vmtx", "VORG",
+                                           "kern", "gasp", "hdmx", "LTSH", "PCLT", "VDMX", "DSIG", "morx", "mort",
+                                           "feat", "prop", "trak", "meta", "STAT", "COLR", "CPAL", "sbix", "CBDT",
+                                           "CBLC", "EBDT", "EBLC", "EBSC", "SVG ", "bdat", "bloc"};
+        hb_set_t* dropped = hb_subset_input_set(input, HB_SUBSET_SETS_DROP_TABLE_TAG);
+        for (const char* tag : drop)
+            hb_set_add(dropped, HB_TAG(tag[0], tag[1], tag[2], tag[3]));
+        hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_RETAIN_GIDS | HB_SUBSET_FLAGS_NO_HINTING);
+        subset = hb_subset_or_fail(face, input);
+        hb_subset_input_destroy(input);
+    }
+    hb_blob_t* blob = hb_face_reference_blob(subset ? subset : face);
+    unsigned size = 0;
+    const char* data = hb_blob_get_data(blob, &size);
+    out.data = QByteArray(data, qsizetype(size));
+    hb_blob_destroy(blob);
+    if (subset) hb_face_destroy(subset);
+    hb_face_destroy(face);
+    return out;
+}
+
+std::string toUnicodeMap(const EmbeddedFont& f) {
+    std::string s =
+        "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+        "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+        "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+        "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+    QList<std::pair<quint32, QString>> entries;
+    for (auto it = f.used.cbegin(); it != f.used.cend(); ++it)
+        if (!it.value().isEmpty()) entries.append({it.key(), it.value()});
+    for (qsizetype at = 0; at < entries.size(); at += 100) {
+        const qsizetype n = std::min<qsizetype>(100, entries.size() - at);
+        s += std::to_string(n) + " beginbfchar\n";
+        for (qsizetype i = at; i < at + n; ++i) {
+            s += '<';
+            appendHex4(s, entries[i].first);
+            s += "> <";
+            for (QChar c : entries[i].second)
+                appendHex4(s, c.unicode());
+            s += ">\n";
+        }
+        s += "endbfchar\n";
+    }
+    s += "endcmap\nCMapName currentdict /CMapResource defineresource pop\nend\nend\n";
+    return s;
+}
+
+} // namespace
+
+// ---- The canvas --------------------------------------------------------------
+
+struct PdfCanvas::Private {
+    QSizeF paper; // twips
+    double pixelsPerTwip = PdfCanvas::pixelsPerTwip();
+
+    std::vector<QByteArray> pages; // deflated content
+    std::string content;           // the page being drawn
+    bool inPage = false;
+
+    CanvasPen pen;
+    // Graphics state already written on this page.
+    std::optional<QRgb> fillColor, strokeColor;
+    double lineWidth = -1;
+    int dash = -1;
+
+    std::vector<EmbeddedFont> fonts;
+    QHash<QString, int> fontIndex; // face identity → index
+    std::vector<std::unique_ptr<TextFace>> faces;
+    TextFace* lastFace = nullptr;
+
+    struct Image {
+        QByteArray rgb, alpha; // deflated
+        int width = 0, height = 0;
+    };
+    std::vector<Image> images;
+    QHash<qint64, int> imageIndex; // QImage::cacheKey → index
+
+    Out out() { return Out{content}; }
+
+    void setFill(const QColor& c) {
+        const QRgb rgb = c.rgb();
+        if (fillColor == rgb) return;
+        fillColor = rgb;
+        out() << c.redF() << c.greenF() << c.blueF() << "rg\n";
+    }
+    void setStroke() {
+        const QRgb rgb = pen.color.rgb();
+        if (strokeColor != rgb) {
+            strokeColor = rgb;
+            out() << pen.color.redF() << pen.color.greenF() << pen.color.blueF() << "RG\n";
+        }
+        const double w = (pen.width > 0 ? pen.width : 1) / pixelsPerTwip;
+        if (w != lineWidth) {
+            lineWidth = w;
+            out() << w << "w\n";
+            dash = -1;
+        }
+        const int style = int(pen.style);
+        if (style != dash) {
+            dash = style;
+            static const std::vector<double> patterns[] = {{}, {}, {4, 2}, {1, 2}, {4, 2, 1, 2}, {4, 2, 1, 2, 1, 2}};
+            const std::vector<double>& pattern = style >= 0 && style < 6 ? patterns[style] : patterns[1];
+            content += '[';
+            for (double p : pattern)
+                out() << p * w;
+            content += "] 0 d\n";
+        }
+    }
+    // Fills and/or strokes the current path as the pen says.
+    void paint(bool closed) {
+        const bool stroke = pen.style != Qt::NoPen;
+        const bool fill = pen.fill.has_value();
+        if (fill) setFill(*pen.fill);
+        if (stroke) setStroke();
+        if (stroke && fill)
+            content += closed ? "b\n" : "B\n";
+        else if (fill)
+            content += "f\n";
+        else if (stroke)
+            content += closed ? "s\n" : "S\n";
+        else
+            content += "n\n";
+    }
+    void path(const QPainterPath& p) {
+        for (int i = 0; i < p.elementCount(); ++i) {
+            const QPainterPath::Element e = p.elementAt(i);
+            switch (e.type) {
+            case QPainterPath::MoveToElement:
+                out() << e.x << e.y << "m\n";
+                break;
+            case QPainterPath::LineToElement:
+                out() << e.x << e.y << "l\n";
+                break;
+            case QPainterPath::CurveToElement: {
+                const QPainterPath::Element c2 = p.elementAt(i + 1), end = p.elementAt(i + 2);
+                out() << e.x << e.y << c2.x << c2.y << end.x << end.y << "c\n";
+                i += 2;
+                break;
+            }
+            case QPainterPath::CurveToDataElement:
+                break;
+            }
+        }
+    }
+
+    TextFace& face(const FontSpec& spec, double sizeOverride) {
+        if (lastFace && lastFace->spec == spec && lastFace->sizeOverride == sizeOverride) return *lastFace;
+        for (auto& f : faces)
+            if (f->spec == spec && f->sizeOverride == sizeOverride) return *(lastFace = f.get());
+        auto f = std::make_unique<TextFace>();
+        f->spec = spec;
+        f->sizeOverride = sizeOverride;
+        f->font = TextMeasure::fontFor(spec, sizeOverride);
+        f->size = f->font.pixelSize();
+        const QFontMetricsF fm(f->font);
+        f->underlinePos = fm.underlinePos();
+        f->strikeOutPos = fm.strikeOutPos();
+        f->lineWidth = fm.lineWidth();
+        // The second stroke of an emboldened face, as Qt's PDF writer offsets it.
+        f->boldOffset = fm.lineWidth();
+        faces.push_back(std::move(f));
+        return *(lastFace = faces.back().get());
+    }
+
+    int fontFor(const QRawFont& raw) {
+        const QString key = raw.familyName() + QChar(0x1f) + raw.styleName();
+        const auto it = fontIndex.constFind(key);
+        if (it != fontIndex.cend()) return *it;
+        const int index = int(fonts.size());
+        EmbeddedFont font{raw, "F" + QByteArray::number(index), {}};
+        // usWeightClass and fsSelection (italic, oblique) of the face.
+        const QByteArray os2 = raw.fontTable("OS/2");
+        if (os2.size() >= 64) {
+            font.weight = be16(os2, 4);
+            font.italic = (be16(os2, 62) & 0x201) != 0;
+        }
+        fonts.push_back(std::move(font));
+        fontIndex.insert(key, index);
+        return index;
+    }
+
+    // Glyph flags of a run drawn by `raw` for the face's requested style.
+    void synthetic(const TextFace& f, int font, ResolvedGlyph& g) const {
+        g.syntheticBold = f.font.weight() >= QFont::DemiBold && fonts[size_t(font)].weight < 600;
+        g.syntheticItalic = f.font.italic() && !fonts[size_t(font)].italic;
+    }
+
+    void noteUse(int font, quint32 glyph, const QString& text) {
+        auto& used = fonts[size_t(font)].used;
+        auto it = used.find(glyph);
+        if (it == used.end())
+            used.insert(glyph, text);
+        else if (it->isEmpty())
+            *it = text;
+    }
+
+    ResolvedGlyph resolve(TextFace& f, char32_t c) {
+        auto it = f.glyphs.constFind(c);
+        if (it != f.glyphs.cend()) return *it;
+        ResolvedGlyph g;
+        const QString s = QString::fromUcs4(&c, 1);
+        QTextLayout layout(s, f.font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        if (runs.size() == 1 && runs[0].glyphIndexes().size() == 1) {
+            const QRawFont raw = runs[0].rawFont();
+            g.font = fontFor(raw);
+            g.glyph = runs[0].glyphIndexes()[0];
+            g.advance = raw.advancesForGlyphIndexes(runs[0].glyphIndexes(), QRawFont::UseDesignMetrics)
+                            .value(0)
+                            .x();
+            synthetic(f, g.font, g);
+        }
+        f.glyphs.insert(c, g);
+        return g;
+    }
+
+    struct Run {
+        int font;
+        bool bold, italic;
+        double x;
+        std::string hex;
+    };
+
+    void writeRuns(const std::vector<Run>& runs, double y, double size, double dx) {
+        content += "BT\n";
+        int current = -1;
+        for (const Run& r : runs) {
+            if (r.font != current) {
+                current = r.font;
+                content += '/';
+                content += fonts[size_t(r.font)].resource.constData();
+                content += ' ';
+                out() << size << "Tf\n";
+            }
+            content += "1 0 ";
+            out() << (r.italic ? 0.3 : 0.0) << -1.0 << r.x + dx << y << "Tm <";
+            content += r.hex;
+            content += "> Tj\n";
+        }
+        content += "ET\n";
+    }
+
+    void drawText(QPointF baseline, const QString& text, TextFace& f, const QColor& color) {
+        std::vector<Run> runs;
+        double x = baseline.x();
+        bool shaped = false;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            char32_t c = text[i].unicode();
+            qsizetype len = 1;
+            if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+                c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+                len = 2;
+            }
+            if (needsShaping(c)) {
+                shaped = true;
+                break;
+            }
+            const ResolvedGlyph g = resolve(f, c);
+            if (g.font < 0) {
+                shaped = true;
+                break;
+            }
+            noteUse(g.font, g.glyph, text.mid(i, len));
+            if (runs.empty() || runs.back().font != g.font || runs.back().bold != g.syntheticBold ||
+                runs.back().italic != g.syntheticItalic)
+                runs.push_back({g.font, g.syntheticBold, g.syntheticItalic, x, {}});
+            appendHex4(runs.back().hex, g.glyph);
+            x += g.advance;
+            i += len - 1;
+        }
+        if (shaped) {
+            runs.clear();
+            x = baseline.x() + shapedRuns(text, f, baseline, runs);
+        }
+        if (runs.empty()) return;
+        setFill(color);
+        writeRuns(runs, baseline.y(), f.size, 0);
+        bool bold = false;
+        for (const Run& r : runs)
+            bold = bold || r.bold;
+        if (bold) {
+            // The second stroke carries no text of its own.
+            std::vector<Run> second;
+            for (const Run& r : runs)
+                if (r.bold) second.push_back(r);
+            content += "/Span << /ActualText () >> BDC\n";
+            writeRuns(second, baseline.y(), f.size, f.boldOffset);
+            content += "EMC\n";
+        }
+        const double width = x - baseline.x();
+        if (f.font.underline())
+            out() << baseline.x() << baseline.y() + f.underlinePos - f.lineWidth / 2 << width << f.lineWidth
+                  << "re f\n";
+        if (f.font.strikeOut())
+            out() << baseline.x() << baseline.y() - f.strikeOutPos - f.lineWidth / 2 << width << f.lineWidth
+                  << "re f\n";
+    }
+
+    // The line laid out as a whole by Qt: one run per glyph, each at its own
+    // position. Returns the line's width.
+    double shapedRuns(const QString& text, TextFace& f, QPointF baseline, std::vector<Run>& runs) {
+        QTextLayout layout(text, f.font);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        layout.endLayout();
+        if (!line.isValid()) return 0;
+        const QList<QGlyphRun> glyphRuns = layout.glyphRuns();
+        const QList<uint> ucs4 = text.toUcs4();
+        const std::u32string codePoints(ucs4.cbegin(), ucs4.cend());
+        for (const QGlyphRun& run : glyphRuns) {
+            const int font = fontFor(run.rawFont());
+            ResolvedGlyph flags;
+            synthetic(f, font, flags);
+            const QList<quint32> glyphs = run.glyphIndexes();
+            const QList<QPointF> positions = run.positions();
+            const bool oneToOne = glyphRuns.size() == 1 && glyphs.size() == qsizetype(codePoints.size());
+            for (qsizetype i = 0; i < glyphs.size(); ++i) {
+                noteUse(font, glyphs[i], oneToOne ? QString::fromUcs4(&codePoints[size_t(i)], 1) : QString());
+                Run r{font, flags.syntheticBold, flags.syntheticItalic, baseline.x() + positions[i].x(), {}};
+                appendHex4(r.hex, glyphs[i]);
+                runs.push_back(std::move(r));
+            }
+        }
+        return line.naturalTextWidth();
+    }
+
+    bool save(const QString& fileName, const QString& creator, QString* error);
+};
+
+PdfCanvas::PdfCanvas(QSizeF paperTwips) : d(std::make_unique<Private>()) {
+    d->paper = paperTwips;
+}
+
+PdfCanvas::~PdfCanvas() = default;
+
+int PdfCanvas::pageCount() const {
+    return int(d->pages.size());
+}
+
+void PdfCanvas::beginPage(double pixelsPerTwip) {
+    if (d->inPage) endPage();
+    d->inPage = true;
+    d->pixelsPerTwip = pixelsPerTwip > 0 ? pixelsPerTwip : PdfCanvas::pixelsPerTwip();
+    d->content.clear();
+    d->content.reserve(64 * 1024);
+    d->fillColor.reset();
+    d->strokeColor.reset();
+    d->lineWidth = -1;
+    d->dash = -1;
+    // Twips from the paper's top-left corner.
+    d->out() << 0.05 << 0.0 << 0.0 << -0.05 << 0.0 << d->paper.height() / 20.0 << "cm\n0 J 2 j\n";
+}
+
+void PdfCanvas::endPage() {
+    if (!d->inPage) return;
+    d->inPage = false;
+    d->pages.push_back(deflate(d->content.data(), qsizetype(d->content.size())));
+    d->content.clear();
+}
+
+void PdfCanvas::setPen(const CanvasPen& pen) {
+    d->pen = pen;
+}
+
+void PdfCanvas::line(QPointF a, QPointF b) {
+    if (d->pen.style == Qt::NoPen) return;
+    d->setStroke();
+    d->out() << a.x() << a.y() << "m " << b.x() << b.y() << "l S\n";
+}
+
+void PdfCanvas::rect(const QRectF& r) {
+    const QRectF n = r.normalized();
+    d->out() << n.x() << n.y() << n.width() << n.height() << "re ";
+    d->paint(false);
+}
+
+void PdfCanvas::ellipse(QPointF centre, double rx, double ry) {
+    QPainterPath p;
+    p.addEllipse(centre, rx, ry);
+    d->path(p);
+    d->paint(true);
+}
+
+void PdfCanvas::arc(const QRectF& r, int start16, int span16) {
+    if (d->pen.style == Qt::NoPen) return;
+    QPainterPath p;
+    p.arcMoveTo(r, start16 / 16.0);
+    p.arcTo(r, start16 / 16.0, span16 / 16.0);
+    d->path(p);
+    d->setStroke();
+    d->content += "S\n";
+}
+
+void PdfCanvas::point(QPointF p) {
+    if (d->pen.style == Qt::NoPen) return;
+    const double w = (d->pen.width > 0 ? d->pen.width : 1) / d->pixelsPerTwip;
+    d->setFill(d->pen.color);
+    d->out() << p.x() - w / 2 << p.y() - w / 2 << w << w << "re f\n";
+}
+
+void PdfCanvas::text(QPointF baseline, const QString& text, const FontSpec& font, double sizeOverride,
+                     const QColor& color) {
+    if (text.isEmpty()) return;
+    d->drawText(baseline, text, d->face(font, sizeOverride), color);
+}
+
+void PdfCanvas::image(const QRectF& target, const QImage& image) {
+    if (image.isNull() || target.isEmpty()) return;
+    int index;
+    const auto found = d->imageIndex.constFind(image.cacheKey());
+    if (found != d->imageIndex.cend()) {
+        index = *found;
+    } else {
+        const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+        QByteArray pixels;
+        pixels.reserve(qsizetype(rgb.width()) * rgb.height() * 3);
+        for (int y = 0; y < rgb.height(); ++y)
+            pixels.append(reinterpret_cast<const char*>(rgb.constScanLine(y)), qsizetype(rgb.width()) * 3);
+        Private::Image im;
+        im.width = rgb.width();
+        im.height = rgb.height();
+        im.rgb = deflate(pixels.constData(), pixels.size());
+        if (image.hasAlphaChannel()) {
+            const QImage alpha = image.convertToFormat(QImage::Format_Alpha8);
+            QByteArray a;
+            a.reserve(qsizetype(alpha.width()) * alpha.height());
+            for (int y = 0; y < alpha.height(); ++y)
+                a.append(reinterpret_cast<const char*>(alpha.constScanLine(y)), alpha.width());
+            im.alpha = deflate(a.constData(), a.size());
+        }
+        index = int(d->images.size());
+        d->images.push_back(std::move(im));
+        d->imageIndex.insert(image.cacheKey(), index);
+    }
+    d->out() << "q " << target.width() << 0.0 << 0.0 << -target.height() << target.x() << target.bottom()
+             << "cm /Im" << std::to_string(index) << " Do Q\n";
+}
+
+// ---- The file ------------------------------------------------------------------
+
+namespace {
+QPDFObjectHandle name(const char* n) {
+    return QPDFObjectHandle::newName(n);
+}
+QPDFObjectHandle real(double v) {
+    std::string s;
+    appendNumber(s, v);
+    return QPDFObjectHandle::newReal(s);
+}
+QPDFObjectHandle deflatedStream(QPDF& pdf, const QByteArray& data) {
+    QPDFObjectHandle s = QPDFObjectHandle::newStream(&pdf);
+    s.replaceStreamData(std::string(data.constData(), size_t(data.size())), name("/FlateDecode"),
+                        QPDFObjectHandle::newNull());
+    return s;
+}
+} // namespace
+
+bool PdfCanvas::save(const QString& fileName, const QString& creator, QString* error) {
+    return d->save(fileName, creator, error);
+}
+
+bool PdfCanvas::Private::save(const QString& fileName, const QString& creator, QString* error) {
+    if (inPage) {
+        inPage = false;
+        pages.push_back(deflate(content.data(), qsizetype(content.size())));
+    }
+    try {
+        QPDF pdf;
+        pdf.emptyPDF();
+        pdf.setSuppressWarnings(true);
+
+        QPDFObjectHandle fontDict = QPDFObjectHandle::newDictionary();
+        for (const EmbeddedFont& f : fonts) {
+            if (f.used.isEmpty()) continue;
+            const FontProgram program = fontProgram(f);
+            const QByteArray head = f.raw.fontTable("head");
+            const double upem = std::max<quint16>(be16(head, 18), 16);
+            auto design = [upem](int v) { return double(qint16(v)) * 1000.0 / upem; };
+            QRawFont unitFont = f.raw;
+            unitFont.setPixelSize(upem);
+            const QString baseName = subsetTag(f) + QLatin1Char('+') + program.postScriptName;
+            const std::string base = "/" + QString(baseName).remove(QLatin1Char(' ')).toStdString();
+
+            QPDFObjectHandle file = deflatedStream(pdf, deflate(program.data.constData(), program.data.size()));
+            if (program.cff)
+                file.getDict().replaceKey("/Subtype", name("/OpenType"));
+            else
+                file.getDict().replaceKey("/Length1", QPDFObjectHandle::newInteger(program.data.size()));
+
+            QPDFObjectHandle descriptor = QPDFObjectHandle::newDictionary();
+            descriptor.replaceKey("/Type", name("/FontDescriptor"));
+            descriptor.replaceKey("/FontName", name(base.c_str()));
+            descriptor.replaceKey("/Flags", QPDFObjectHandle::newInteger(4));
+            descriptor.replaceKey("/FontBBox",
+                                  QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
+                                      real(design(be16(head, 36))), real(design(be16(head, 38))),
+                                      real(design(be16(head, 40))), real(design(be16(head, 42)))}));
+            descriptor.replaceKey("/ItalicAngle", QPDFObjectHandle::newInteger(0));
+            descriptor.replaceKey("/Ascent", real(unitFont.ascent() * 1000.0 / upem));
+            descriptor.replaceKey("/Descent", real(-unitFont.descent() * 1000.0 / upem));
+            descriptor.replaceKey("/CapHeight", real(unitFont.capHeight() * 1000.0 / upem));
+            descriptor.replaceKey("/StemV", QPDFObjectHandle::newInteger(80));
+            descriptor.replaceKey(program.cff ? "/FontFile3" : "/FontFile2", file);
+
+            // Widths of the glyphs used, in thousandths of the em.
+            const QList<quint32> glyphs = f.used.keys();
+            const QList<QPointF> advances = unitFont.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
+            std::vector<QPDFObjectHandle> widths;
+            for (qsizetype i = 0; i < glyphs.size();) {
+                qsizetype j = i;
+                std::vector<QPDFObjectHandle> group;
+                while (j < glyphs.size() && glyphs[j] == glyphs[i] + quint32(j - i)) {
+                    group.push_back(real(advances.value(j).x() * 1000.0 / upem));
+                    ++j;
+                }
+                widths.push_back(QPDFObjectHandle::newInteger(glyphs[i]));
+                widths.push_back(QPDFObjectHandle::newArray(group));
+                i = j;
+            }
+
+            QPDFObjectHandle cid = QPDFObjectHandle::newDictionary();
+            cid.replaceKey("/Type", name("/Font"));
+            cid.replaceKey("/Subtype", name(program.cff ? "/CIDFontType0" : "/CIDFontType2"));
+            cid.replaceKey("/BaseFont", name(base.c_str()));
+            cid.replaceKey("/CIDSystemInfo", QPDFObjectHandle::parse("<< /Registry (Adobe) /Ordering (Identity) "
+                                                                     "/Supplement 0 >>"));
+            cid.replaceKey("/FontDescriptor", pdf.makeIndirectObject(descriptor));
+            cid.replaceKey("/DW", QPDFObjectHandle::newInteger(1000));
+            cid.replaceKey("/W", QPDFObjectHandle::newArray(widths));
+            if (!program.cff) cid.replaceKey("/CIDToGIDMap", name("/Identity"));
+
+            const std::string map = toUnicodeMap(f);
+            QPDFObjectHandle type0 = QPDFObjectHandle::newDictionary();
+            type0.replaceKey("/Type", name("/Font"));
+            type0.replaceKey("/Subtype", name("/Type0"));
+            type0.replaceKey("/BaseFont", name(base.c_str()));
+            type0.replaceKey("/Encoding", name("/Identity-H"));
+            type0.replaceKey("/DescendantFonts",
+                             QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{pdf.makeIndirectObject(cid)}));
+            type0.replaceKey("/ToUnicode", deflatedStream(pdf, deflate(map.data(), qsizetype(map.size()))));
+            fontDict.replaceKey("/" + f.resource.toStdString(), pdf.makeIndirectObject(type0));
+        }
+
+        QPDFObjectHandle xobjects = QPDFObjectHandle::newDictionary();
+        for (size_t i = 0; i < images.size(); ++i) {
+            const Image& im = images[i];
+            QPDFObjectHandle s = deflatedStream(pdf, im.rgb);
+            QPDFObjectHandle dict = s.getDict();
+            dict.replaceKey("/Type", name("/XObject"));
+            dict.replaceKey("/Subtype", name("/Image"));
+            dict.replaceKey("/Width", QPDFObjectHandle::newInteger(im.width));
+            dict.replaceKey("/Height", QPDFObjectHandle::newInteger(im.height));
+            dict.replaceKey("/ColorSpace", name("/DeviceRGB"));
+            dict.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
+            if (!im.alpha.isEmpty()) {
+                QPDFObjectHandle mask = deflatedStream(pdf, im.alpha);
+                QPDFObjectHandle m = mask.getDict();
+                m.replaceKey("/Type", name("/XObject"));
+                m.replaceKey("/Subtype", name("/Image"));
+                m.replaceKey("/Width", QPDFObjectHandle::newInteger(im.width));
+                m.replaceKey("/Height", QPDFObjectHandle::newInteger(im.height));
+                m.replaceKey("/ColorSpace", name("/DeviceGray"));
+                m.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
+                dict.replaceKey("/SMask", mask);
+            }
+            xobjects.replaceKey("/Im" + std::to_string(i), s);
+        }
+
+        QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
+        resources.replaceKey("/Font", fontDict);
+        if (!images.empty()) resources.replaceKey("/XObject", xobjects);
+        resources = pdf.makeIndirectObject(resources);
+
+        const QPDFObjectHandle mediaBox = QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
+            QPDFObjectHandle::newInteger(0), QPDFObjectHandle::newInteger(0), real(paper.width() / 20.0),
+            real(paper.height() / 20.0)});
+        QPDFPageDocumentHelper pageHelper(pdf);
+        for (const QByteArray& page : pages) {
+            QPDFObjectHandle p = QPDFObjectHandle::newDictionary();
+            p.replaceKey("/Type", name("/Page"));
+            p.replaceKey("/MediaBox", mediaBox);
+            p.replaceKey("/Resources", resources);
+            p.replaceKey("/Contents", deflatedStream(pdf, page));
+            pageHelper.addPage(QPDFPageObjectHelper(pdf.makeIndirectObject(p)), false);
+        }
+
+        QPDFObjectHandle info = QPDFObjectHandle::newDictionary();
+        info.replaceKey("/Creator", QPDFObjectHandle::newUnicodeString(creator.toStdString()));
+        info.replaceKey("/Producer", QPDFObjectHandle::newUnicodeString(creator.toStdString()));
+        const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+        info.replaceKey("/CreationDate", QPDFObjectHandle::newString("D:" + now.toStdString()));
+        pdf.getTrailer().replaceKey("/Info", pdf.makeIndirectObject(info));
+
+        QPDFWriter writer(pdf, QFile::encodeName(fileName).constData());
+        writer.setCompressStreams(false);
+        writer.setDecodeLevel(qpdf_dl_none);
+        writer.setObjectStreamMode(qpdf_o_generate);
+        writer.setMinimumPDFVersion("1.6");
+        writer.write();
+        return true;
+    } catch (const std::exception& e) {
+        if (error) *error = QString::fromLocal8Bit(e.what());
+        QFile::remove(fileName);
+        return false;
+    }
+}
