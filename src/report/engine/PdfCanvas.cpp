@@ -15,7 +15,11 @@
 
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
 #include <exception>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include <fontconfig/fontconfig.h>
@@ -98,6 +102,57 @@ bool needsShaping(char32_t c) {
            (c >= 0xFB1D && c < 0xFE00) || c == 0xFEFF || (c >= 0xE0000 && c < 0xE1000) ||
            (c >= 0x10000 && c < 0x20000);
 }
+
+// Compresses finished pages on a thread of its own while the next pages are
+// replayed. At most `limit` pages wait, so memory stays bounded.
+class PageCompressor {
+public:
+    ~PageCompressor() { finish(); }
+
+    void add(std::string content) {
+        std::unique_lock lock(m_mutex);
+        if (!m_thread.joinable()) m_thread = std::thread([this] { run(); });
+        m_room.wait(lock, [this] { return m_queue.size() < limit; });
+        m_queue.emplace_back(m_pages.size(), std::move(content));
+        m_pages.emplace_back();
+        m_work.notify_one();
+    }
+    // Waits for the last page; the pages' compressed content in order.
+    std::vector<QByteArray>& finish() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_closing = true;
+            m_work.notify_one();
+        }
+        if (m_thread.joinable()) m_thread.join();
+        return m_pages;
+    }
+    size_t count() const { return m_pages.size(); }
+
+private:
+    static constexpr size_t limit = 32;
+    void run() {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_work.wait(lock, [this] { return m_closing || !m_queue.empty(); });
+            if (m_queue.empty()) return;
+            auto [index, content] = std::move(m_queue.front());
+            m_queue.pop_front();
+            m_room.notify_one();
+            lock.unlock();
+            // Speed over size: page content is mostly repeated operators.
+            QByteArray packed = deflate(content.data(), qsizetype(content.size()), 1);
+            lock.lock();
+            m_pages[index] = std::move(packed);
+        }
+    }
+    std::mutex m_mutex;
+    std::condition_variable m_work, m_room;
+    std::deque<std::pair<size_t, std::string>> m_queue;
+    std::vector<QByteArray> m_pages;
+    bool m_closing = false;
+    std::thread m_thread;
+};
 
 } // namespace
 
@@ -290,7 +345,7 @@ struct PdfCanvas::Private {
     QSizeF paper; // twips
     double pixelsPerTwip = PdfCanvas::pixelsPerTwip();
 
-    std::vector<QByteArray> pages; // deflated content
+    PageCompressor pages;
     std::string content;           // the page being drawn
     bool inPage = false;
 
@@ -574,7 +629,7 @@ PdfCanvas::PdfCanvas(QSizeF paperTwips) : d(std::make_unique<Private>()) {
 PdfCanvas::~PdfCanvas() = default;
 
 int PdfCanvas::pageCount() const {
-    return int(d->pages.size());
+    return int(d->pages.count());
 }
 
 void PdfCanvas::beginPage(double pixelsPerTwip) {
@@ -594,8 +649,8 @@ void PdfCanvas::beginPage(double pixelsPerTwip) {
 void PdfCanvas::endPage() {
     if (!d->inPage) return;
     d->inPage = false;
-    d->pages.push_back(deflate(d->content.data(), qsizetype(d->content.size())));
-    d->content.clear();
+    d->pages.add(std::move(d->content));
+    d->content = std::string();
 }
 
 void PdfCanvas::setPen(const CanvasPen& pen) {
@@ -702,7 +757,7 @@ bool PdfCanvas::save(const QString& fileName, const QString& creator, QString* e
 bool PdfCanvas::Private::save(const QString& fileName, const QString& creator, QString* error) {
     if (inPage) {
         inPage = false;
-        pages.push_back(deflate(content.data(), qsizetype(content.size())));
+        pages.add(std::move(content));
     }
     try {
         QPDF pdf;
@@ -815,7 +870,7 @@ bool PdfCanvas::Private::save(const QString& fileName, const QString& creator, Q
             QPDFObjectHandle::newInteger(0), QPDFObjectHandle::newInteger(0), real(paper.width() / 20.0),
             real(paper.height() / 20.0)});
         QPDFPageDocumentHelper pageHelper(pdf);
-        for (const QByteArray& page : pages) {
+        for (const QByteArray& page : pages.finish()) {
             QPDFObjectHandle p = QPDFObjectHandle::newDictionary();
             p.replaceKey("/Type", name("/Page"));
             p.replaceKey("/MediaBox", mediaBox);
