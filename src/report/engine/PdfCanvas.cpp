@@ -84,8 +84,8 @@ void appendHex4(std::string& s, unsigned v) {
 QByteArray deflate(const char* data, qsizetype size, int level = 6) {
     uLongf bound = compressBound(uLong(size));
     QByteArray out(qsizetype(bound), Qt::Uninitialized);
-    if (compress2(reinterpret_cast<Bytef*>(out.data()), &bound, reinterpret_cast<const Bytef*>(data), uLong(size),
-                  level) != Z_OK)
+    if (compress2(reinterpret_cast<Bytef*>(out.data()), &bound, reinterpret_cast<const Bytef*>(data),
+                  uLong(size), level) != Z_OK)
         return {};
     out.resize(qsizetype(bound));
     return out;
@@ -95,12 +95,12 @@ QByteArray deflate(const char* data, qsizetype size, int level = 6) {
 // everything else is drawn character by character with the character's own
 // advance, as the reports measure it (no kerning).
 bool needsShaping(char32_t c) {
-    return c < 0x20 || (c >= 0x7F && c < 0xA0) || (c >= 0x0300 && c < 0x0370) || (c >= 0x0483 && c < 0x0489) ||
-           (c >= 0x0591 && c < 0x1E00) || (c >= 0x200B && c < 0x2010) || (c >= 0x202A && c < 0x202F) ||
-           (c >= 0x2060 && c < 0x2070) || (c >= 0x20D0 && c < 0x2100) || (c >= 0x302A && c < 0x3030) ||
-           (c >= 0xD800 && c < 0xE000) || (c >= 0xFE00 && c < 0xFE10) || (c >= 0xFE20 && c < 0xFE30) ||
-           (c >= 0xFB1D && c < 0xFE00) || c == 0xFEFF || (c >= 0xE0000 && c < 0xE1000) ||
-           (c >= 0x10000 && c < 0x20000);
+    return c < 0x20 || (c >= 0x7F && c < 0xA0) || (c >= 0x0300 && c < 0x0370) ||
+           (c >= 0x0483 && c < 0x0489) || (c >= 0x0591 && c < 0x1E00) || (c >= 0x200B && c < 0x2010) ||
+           (c >= 0x202A && c < 0x202F) || (c >= 0x2060 && c < 0x2070) || (c >= 0x20D0 && c < 0x2100) ||
+           (c >= 0x302A && c < 0x3030) || (c >= 0xD800 && c < 0xE000) || (c >= 0xFE00 && c < 0xFE10) ||
+           (c >= 0xFE20 && c < 0xFE30) || (c >= 0xFB1D && c < 0xFE00) || c == 0xFEFF ||
+           (c >= 0xE0000 && c < 0xE1000) || (c >= 0x10000 && c < 0x20000);
 }
 
 // Compresses finished pages on a thread of its own while the next pages are
@@ -225,7 +225,8 @@ hb_face_t* faceFromFile(const QRawFont& raw) {
     const QByteArray head = raw.fontTable("head");
     if (head.isEmpty()) return nullptr;
     FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(raw.familyName().toUtf8().constData()));
+    FcPatternAddString(pattern, FC_FAMILY,
+                       reinterpret_cast<const FcChar8*>(raw.familyName().toUtf8().constData()));
     FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, nullptr);
     FcFontSet* set = FcFontList(nullptr, pattern, objects);
     hb_face_t* found = nullptr;
@@ -255,7 +256,8 @@ hb_face_t* faceFromFile(const QRawFont& raw) {
 
 // The same face built from the tables Qt reads, for a font fontconfig does not list.
 hb_face_t* faceFromTables(const QRawFont& raw) {
-    static const char* const tags[] = {"head", "hhea", "hmtx", "maxp", "loca", "glyf", "CFF ", "post", "name", "OS/2"};
+    static const char* const tags[] = {"head", "hhea", "hmtx", "maxp", "loca",
+                                       "glyf", "CFF ", "post", "name", "OS/2"};
     hb_face_t* builder = hb_face_builder_create();
     for (const char* tag : tags) {
         QByteArray table = raw.fontTable(tag);
@@ -290,10 +292,10 @@ FontProgram fontProgram(const EmbeddedFont& f) {
         for (auto it = f.used.cbegin(); it != f.used.cend(); ++it)
             hb_set_add(glyphs, it.key());
         // What a PDF reader does not use: layout, vertical metrics, bitmaps, colour.
-        static const char* const drop[] = {"GSUB", "GPOS", "GDEF", "BASE", "JSTF", "MATH", "vhea", "vmtx", "VORG",
-                                           "kern", "gasp", "hdmx", "LTSH", "PCLT", "VDMX", "DSIG", "morx", "mort",
-                                           "feat", "prop", "trak", "meta", "STAT", "COLR", "CPAL", "sbix", "CBDT",
-                                           "CBLC", "EBDT", "EBLC", "EBSC", "SVG ", "bdat", "bloc"};
+        static const char* const drop[] = {
+            "GSUB", "GPOS", "GDEF", "BASE", "JSTF", "MATH", "vhea", "vmtx", "VORG", "kern", "gasp", "hdmx",
+            "LTSH", "PCLT", "VDMX", "DSIG", "morx", "mort", "feat", "prop", "trak", "meta", "STAT", "COLR",
+            "CPAL", "sbix", "CBDT", "CBLC", "EBDT", "EBLC", "EBSC", "SVG ", "bdat", "bloc"};
         hb_set_t* dropped = hb_subset_input_set(input, HB_SUBSET_SETS_DROP_TABLE_TAG);
         for (const char* tag : drop)
             hb_set_add(dropped, HB_TAG(tag[0], tag[1], tag[2], tag[3]));
@@ -312,11 +314,10 @@ FontProgram fontProgram(const EmbeddedFont& f) {
 }
 
 std::string toUnicodeMap(const EmbeddedFont& f) {
-    std::string s =
-        "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
-        "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
-        "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
-        "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+    std::string s = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+                    "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+                    "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+                    "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
     QList<std::pair<quint32, QString>> entries;
     for (auto it = f.used.cbegin(); it != f.used.cend(); ++it)
         if (!it.value().isEmpty()) entries.append({it.key(), it.value()});
@@ -346,7 +347,7 @@ struct PdfCanvas::Private {
     double pixelsPerTwip = PdfCanvas::pixelsPerTwip();
 
     PageCompressor pages;
-    std::string content;           // the page being drawn
+    std::string content; // the page being drawn
     bool inPage = false;
 
     CanvasPen pen;
@@ -390,7 +391,8 @@ struct PdfCanvas::Private {
         const int style = int(pen.style);
         if (style != dash) {
             dash = style;
-            static const std::vector<double> patterns[] = {{}, {}, {4, 2}, {1, 2}, {4, 2, 1, 2}, {4, 2, 1, 2, 1, 2}};
+            static const std::vector<double> patterns[] = {{},     {},           {4, 2},
+                                                           {1, 2}, {4, 2, 1, 2}, {4, 2, 1, 2, 1, 2}};
             const std::vector<double>& pattern = style >= 0 && style < 6 ? patterns[style] : patterns[1];
             content += '[';
             for (double p : pattern)
@@ -448,8 +450,9 @@ struct PdfCanvas::Private {
         f->underlinePos = fm.underlinePos();
         f->strikeOutPos = fm.strikeOutPos();
         f->lineWidth = fm.lineWidth();
-        // The second stroke of an emboldened face, as Qt's PDF writer offsets it.
-        f->boldOffset = fm.lineWidth();
+        // The second stroke of an emboldened face, half a rule's width to the
+        // left, as Qt's own PDF writer draws it.
+        f->boldOffset = -fm.lineWidth() / 2;
         faces.push_back(std::move(f));
         return *(lastFace = faces.back().get());
     }
@@ -500,9 +503,8 @@ struct PdfCanvas::Private {
             const QRawFont raw = runs[0].rawFont();
             g.font = fontFor(raw);
             g.glyph = runs[0].glyphIndexes()[0];
-            g.advance = raw.advancesForGlyphIndexes(runs[0].glyphIndexes(), QRawFont::UseDesignMetrics)
-                            .value(0)
-                            .x();
+            g.advance =
+                raw.advancesForGlyphIndexes(runs[0].glyphIndexes(), QRawFont::UseDesignMetrics).value(0).x();
             synthetic(f, g.font, g);
         }
         f.glyphs.insert(c, g);
@@ -569,7 +571,16 @@ struct PdfCanvas::Private {
         }
         if (runs.empty()) return;
         setFill(color);
+        // Shaped glyphs need not map one to one to characters: the line says
+        // what it reads as.
+        if (shaped) {
+            content += "/Span << /ActualText <FEFF";
+            for (QChar c : text)
+                appendHex4(content, c.unicode());
+            content += "> >> BDC\n";
+        }
         writeRuns(runs, baseline.y(), f.size, 0);
+        if (shaped) content += "EMC\n";
         bool bold = false;
         for (const Run& r : runs)
             bold = bold || r.bold;
@@ -776,7 +787,8 @@ bool PdfCanvas::Private::save(const QString& fileName, const QString& creator, Q
             const QString baseName = subsetTag(f) + QLatin1Char('+') + program.postScriptName;
             const std::string base = "/" + QString(baseName).remove(QLatin1Char(' ')).toStdString();
 
-            QPDFObjectHandle file = deflatedStream(pdf, deflate(program.data.constData(), program.data.size()));
+            QPDFObjectHandle file =
+                deflatedStream(pdf, deflate(program.data.constData(), program.data.size()));
             if (program.cff)
                 file.getDict().replaceKey("/Subtype", name("/OpenType"));
             else
@@ -799,7 +811,8 @@ bool PdfCanvas::Private::save(const QString& fileName, const QString& creator, Q
 
             // Widths of the glyphs used, in thousandths of the em.
             const QList<quint32> glyphs = f.used.keys();
-            const QList<QPointF> advances = unitFont.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
+            const QList<QPointF> advances =
+                unitFont.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
             std::vector<QPDFObjectHandle> widths;
             for (qsizetype i = 0; i < glyphs.size();) {
                 qsizetype j = i;
@@ -817,8 +830,9 @@ bool PdfCanvas::Private::save(const QString& fileName, const QString& creator, Q
             cid.replaceKey("/Type", name("/Font"));
             cid.replaceKey("/Subtype", name(program.cff ? "/CIDFontType0" : "/CIDFontType2"));
             cid.replaceKey("/BaseFont", name(base.c_str()));
-            cid.replaceKey("/CIDSystemInfo", QPDFObjectHandle::parse("<< /Registry (Adobe) /Ordering (Identity) "
-                                                                     "/Supplement 0 >>"));
+            cid.replaceKey("/CIDSystemInfo",
+                           QPDFObjectHandle::parse("<< /Registry (Adobe) /Ordering (Identity) "
+                                                   "/Supplement 0 >>"));
             cid.replaceKey("/FontDescriptor", pdf.makeIndirectObject(descriptor));
             cid.replaceKey("/DW", QPDFObjectHandle::newInteger(1000));
             cid.replaceKey("/W", QPDFObjectHandle::newArray(widths));
@@ -830,8 +844,8 @@ bool PdfCanvas::Private::save(const QString& fileName, const QString& creator, Q
             type0.replaceKey("/Subtype", name("/Type0"));
             type0.replaceKey("/BaseFont", name(base.c_str()));
             type0.replaceKey("/Encoding", name("/Identity-H"));
-            type0.replaceKey("/DescendantFonts",
-                             QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{pdf.makeIndirectObject(cid)}));
+            type0.replaceKey("/DescendantFonts", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
+                                                     pdf.makeIndirectObject(cid)}));
             type0.replaceKey("/ToUnicode", deflatedStream(pdf, deflate(map.data(), qsizetype(map.size()))));
             fontDict.replaceKey("/" + f.resource.toStdString(), pdf.makeIndirectObject(type0));
         }
@@ -866,9 +880,9 @@ bool PdfCanvas::Private::save(const QString& fileName, const QString& creator, Q
         if (!images.empty()) resources.replaceKey("/XObject", xobjects);
         resources = pdf.makeIndirectObject(resources);
 
-        const QPDFObjectHandle mediaBox = QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
-            QPDFObjectHandle::newInteger(0), QPDFObjectHandle::newInteger(0), real(paper.width() / 20.0),
-            real(paper.height() / 20.0)});
+        const QPDFObjectHandle mediaBox = QPDFObjectHandle::newArray(
+            std::vector<QPDFObjectHandle>{QPDFObjectHandle::newInteger(0), QPDFObjectHandle::newInteger(0),
+                                          real(paper.width() / 20.0), real(paper.height() / 20.0)});
         QPDFPageDocumentHelper pageHelper(pdf);
         for (const QByteArray& page : pages.finish()) {
             QPDFObjectHandle p = QPDFObjectHandle::newDictionary();
