@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
+#include <charconv>
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -163,9 +165,10 @@ void layTable(ReportEngine& e, const TableReport& r, const QList<RowTexts>& rows
     e.EndDoc();
 }
 
+QString plain(double v);
 QString cellText(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return {};
-    if (v.typeId() == QMetaType::Double) return QString::number(v.toDouble(), 'g', 15);
+    if (v.typeId() == QMetaType::Double) return plain(v.toDouble());
     return v.toString();
 }
 
@@ -179,7 +182,21 @@ QString fixed2(double v) {
     return QString::number(v, 'f', 2);
 }
 QString plain(double v) {
-    return QString::number(v, 'g', 15);
+    // As QString::number(v, 'g', 15) writes it, without its slow
+    // arbitrary-precision path (a report writes a number in every cell).
+    // A value whose shortest form has more than 15 digits may round half way,
+    // and Qt rounds those its own way: it writes them itself.
+    if (v == 0) return QStringLiteral("0");
+    char shortest[40];
+    const auto s = std::to_chars(shortest, shortest + sizeof shortest, v, std::chars_format::scientific);
+    int digits = 0;
+    for (const char* c = shortest; c < s.ptr && *c != 'e'; ++c)
+        digits += *c >= '0' && *c <= '9';
+    char buf[40];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15);
+    if (s.ec != std::errc() || r.ec != std::errc() || digits > 15 || !std::isfinite(v))
+        return QString::number(v, 'g', 15);
+    return QString::fromLatin1(buf, r.ptr - buf);
 }
 
 TableReport tableFor(int no) {
