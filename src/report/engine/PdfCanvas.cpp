@@ -853,25 +853,20 @@ bool PdfCanvas::Private::save(const QString& fileName, const QString& creator, Q
         QPDFObjectHandle xobjects = QPDFObjectHandle::newDictionary();
         for (size_t i = 0; i < images.size(); ++i) {
             const Image& im = images[i];
-            QPDFObjectHandle s = deflatedStream(pdf, im.rgb);
-            QPDFObjectHandle dict = s.getDict();
-            dict.replaceKey("/Type", name("/XObject"));
-            dict.replaceKey("/Subtype", name("/Image"));
-            dict.replaceKey("/Width", QPDFObjectHandle::newInteger(im.width));
-            dict.replaceKey("/Height", QPDFObjectHandle::newInteger(im.height));
-            dict.replaceKey("/ColorSpace", name("/DeviceRGB"));
-            dict.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
-            if (!im.alpha.isEmpty()) {
-                QPDFObjectHandle mask = deflatedStream(pdf, im.alpha);
-                QPDFObjectHandle m = mask.getDict();
-                m.replaceKey("/Type", name("/XObject"));
-                m.replaceKey("/Subtype", name("/Image"));
-                m.replaceKey("/Width", QPDFObjectHandle::newInteger(im.width));
-                m.replaceKey("/Height", QPDFObjectHandle::newInteger(im.height));
-                m.replaceKey("/ColorSpace", name("/DeviceGray"));
-                m.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
-                dict.replaceKey("/SMask", mask);
-            }
+            // The picture's samples, 8 bits each, in the given colour space.
+            auto picture = [&](const QByteArray& samples, const char* colourSpace) {
+                QPDFObjectHandle stream = deflatedStream(pdf, samples);
+                QPDFObjectHandle dict = stream.getDict();
+                dict.replaceKey("/Type", name("/XObject"));
+                dict.replaceKey("/Subtype", name("/Image"));
+                dict.replaceKey("/Width", QPDFObjectHandle::newInteger(im.width));
+                dict.replaceKey("/Height", QPDFObjectHandle::newInteger(im.height));
+                dict.replaceKey("/ColorSpace", name(colourSpace));
+                dict.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
+                return stream;
+            };
+            QPDFObjectHandle s = picture(im.rgb, "/DeviceRGB");
+            if (!im.alpha.isEmpty()) s.getDict().replaceKey("/SMask", picture(im.alpha, "/DeviceGray"));
             xobjects.replaceKey("/Im" + std::to_string(i), s);
         }
 
