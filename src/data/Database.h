@@ -63,8 +63,13 @@ private:
         };
         Type type;
     };
+    // Cells in blocks of a fixed size: a growing result never copies the
+    // cells it holds, and each block is an allocation the heap can reuse.
+    static constexpr size_t BlockCells = 4096;
+    const Cell& cellAt(size_t index) const { return m_blocks[index / BlockCells][index % BlockCells]; }
+    void addCell(const Cell& cell);
     QStringList m_columns;
-    std::vector<Cell> m_cells;
+    std::vector<std::vector<Cell>> m_blocks;
     QString m_text;
     QByteArray m_bytes;
     int m_rows = 0;
