@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeView>
+#include <algorithm>
 #include <cstdio>
 #include <sqlite3.h>
 
@@ -133,9 +134,11 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments();
     // "--window-only": the list window alone, for its peak memory.
     const bool windowOnly = args.contains(QStringLiteral("--window-only"));
-    // "--month-queries N": only "查询" on the month, N times (for a profiler).
-    const int profileIndex = int(args.indexOf(QStringLiteral("--month-queries")));
-    const int profileRuns = profileIndex > 0 ? args.value(profileIndex + 1).toInt() : 0;
+    // "--month-queries N" / "--month-opens N": only "查询" on the month, or
+    // only the window opened, N times (for a profiler).
+    const int queriesAt = int(args.indexOf(QStringLiteral("--month-queries")));
+    const int opensAt = int(args.indexOf(QStringLiteral("--month-opens")));
+    const int profileRuns = std::max(queriesAt, opensAt) > 0 ? args.value(std::max(queriesAt, opensAt) + 1).toInt() : 0;
     constexpr int Runs = 9;
     QTemporaryDir dir;
     QDir(dir.path()).mkpath(QStringLiteral("Data"));
@@ -152,6 +155,10 @@ int main(int argc, char** argv) {
 
     const QDate today = QDate::currentDate();
     const QDate monthFirst = today.addMonths(-1);
+    if (profileRuns > 0 && opensAt > 0) {
+        printTiming("window open, median", bench::medianOf(profileRuns, [&] { delete openWindow(); }));
+        return 0;
+    }
     if (profileRuns > 0) {
         FeeListWindow* w = openWindow();
         printTiming("查询 on the month, median",

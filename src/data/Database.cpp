@@ -34,9 +34,9 @@ QVariant Result::at(int row, int column) const {
     case Type::Real:
         return QVariant(c.real);
     case Type::Text:
-        return QVariant(QString(m_text.constData() + c.span.offset, c.span.length));
+        return QVariant(QString::fromUtf8(m_bytes.constData() + c.span.offset, c.span.length));
     case Type::Blob:
-        return QVariant(m_bytes.mid(c.span.offset, c.span.length));
+        return QVariant(QByteArray(m_bytes.constData() + c.span.offset, c.span.length));
     default:
         return {};
     }
@@ -196,10 +196,10 @@ Result Connection::query(const Statement& statement) {
                 break;
             case SQLITE_TEXT: {
                 const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(g.s, c));
-                const QString t = QString::fromUtf8(p, sqlite3_column_bytes(g.s, c));
+                const int n = sqlite3_column_bytes(g.s, c);
                 cell.type = Result::Type::Text;
-                cell.span = {quint32(r.m_text.size()), quint32(t.size())};
-                r.m_text += t;
+                cell.span = {quint32(r.m_bytes.size()), quint32(n)};
+                r.m_bytes.append(p, n);
                 break;
             }
             case SQLITE_BLOB: {
@@ -217,7 +217,7 @@ Result Connection::query(const Statement& statement) {
         }
         ++r.m_rows;
     }
-    r.m_text.squeeze();
+    r.m_bytes.squeeze();
     return r;
 }
 

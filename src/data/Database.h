@@ -48,8 +48,9 @@ public:
 
 private:
     friend class Connection;
-    // Cells are kept compactly (16 bytes each, texts in one shared buffer), so
-    // that a list of a few hundred thousand rows stays small; values are made
+    // Cells are kept compactly (16 bytes each, texts as SQLite gives them,
+    // UTF-8, in one shared buffer with the blobs), so that a list of a few
+    // hundred thousand rows stays small and is read quickly; values are made
     // when asked for.
     enum class Type : quint8 { Null, Integer, Real, Text, Blob };
     struct Cell {
@@ -70,7 +71,6 @@ private:
     void addCell(const Cell& cell);
     QStringList m_columns;
     std::vector<std::vector<Cell>> m_blocks;
-    QString m_text;
     QByteArray m_bytes;
     int m_rows = 0;
     int m_current = 0;
