@@ -169,7 +169,8 @@ private Q_SLOTS:
         }
         const QString journal = plan(CashJournal::statement(first, last));
         for (const DatedList& list : lists().mid(0, 5))
-            QVERIFY2(journal.contains(QStringLiteral("USING INDEX ") + list.index), qPrintable(journal));
+            QVERIFY2(journal.contains(QStringLiteral("INDEX ") + list.index), qPrintable(journal));
+        QVERIFY2(!journal.contains(QStringLiteral("TEMP B-TREE")), qPrintable(journal));
         // A long period reads whole tables rather than most of each through its index.
         const QDate yearsAgo = last.addYears(-2);
         for (const DatedList& list : lists())
