@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <algorithm>
+#include <vector>
 #include <cstdio>
 #include <sqlite3.h>
 
@@ -186,6 +187,16 @@ int main(int argc, char** argv) {
     printTiming("查询 on the month in the open window, median",
                 bench::medianOf(Runs, [&] { query(w, monthFirst, today); }));
     if (!windowOnly && shown != monthRows) std::printf("  (row counts differ: %d shown)\n", shown);
+    // Where the time of "查询" goes: the statement run by the database layer,
+    // the rows handed to the model, the list painted.
+    std::vector<db::Result> results;
+    printTiming("  of which the database layer, median", bench::medianOf(Runs, [&] {
+                    results.push_back(db::Connection::open().query(month));
+                }));
+    size_t next = 0;
+    printTiming("  the rows handed to the model, median",
+                bench::medianOf(Runs, [&] { w->model()->setRows(std::move(results[next++])); }));
+    printTiming("  the list painted, median", bench::medianOf(Runs, [&] { w->list()->viewport()->repaint(); }));
 
     // A range covering all rows, through "查询" in the open window.
     const QDate allFirst = today.addDays(-Days - 1);
