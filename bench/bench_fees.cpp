@@ -22,9 +22,9 @@
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <algorithm>
-#include <vector>
 #include <cstdio>
 #include <sqlite3.h>
+#include <vector>
 
 namespace {
 constexpr int Rows = 200000;
@@ -139,7 +139,8 @@ int main(int argc, char** argv) {
     // only the window opened, N times (for a profiler).
     const int queriesAt = int(args.indexOf(QStringLiteral("--month-queries")));
     const int opensAt = int(args.indexOf(QStringLiteral("--month-opens")));
-    const int profileRuns = std::max(queriesAt, opensAt) > 0 ? args.value(std::max(queriesAt, opensAt) + 1).toInt() : 0;
+    const int profileRuns =
+        std::max(queriesAt, opensAt) > 0 ? args.value(std::max(queriesAt, opensAt) + 1).toInt() : 0;
     constexpr int Runs = 9;
     QTemporaryDir dir;
     QDir(dir.path()).mkpath(QStringLiteral("Data"));
@@ -181,8 +182,7 @@ int main(int argc, char** argv) {
     printTiming("window open, first in the process", bench::timed([&] { w = openWindow(); }));
     const int shown = w->model()->rowCount();
     delete w;
-    printTiming("window open (lists the month), median",
-                bench::medianOf(Runs, [&] { delete openWindow(); }));
+    printTiming("window open (lists the month), median", bench::medianOf(Runs, [&] { delete openWindow(); }));
     w = openWindow();
     printTiming("查询 on the month in the open window, median",
                 bench::medianOf(Runs, [&] { query(w, monthFirst, today); }));
@@ -190,13 +190,13 @@ int main(int argc, char** argv) {
     // Where the time of "查询" goes: the statement run by the database layer,
     // the rows handed to the model, the list painted.
     std::vector<db::Result> results;
-    printTiming("  of which the database layer, median", bench::medianOf(Runs, [&] {
-                    results.push_back(db::Connection::open().query(month));
-                }));
+    printTiming("  of which the database layer, median",
+                bench::medianOf(Runs, [&] { results.push_back(db::Connection::open().query(month)); }));
     size_t next = 0;
     printTiming("  the rows handed to the model, median",
                 bench::medianOf(Runs, [&] { w->model()->setRows(std::move(results[next++])); }));
-    printTiming("  the list painted, median", bench::medianOf(Runs, [&] { w->list()->viewport()->repaint(); }));
+    printTiming("  the list painted, median",
+                bench::medianOf(Runs, [&] { w->list()->viewport()->repaint(); }));
 
     // A range covering all rows, through "查询" in the open window.
     const QDate allFirst = today.addDays(-Days - 1);

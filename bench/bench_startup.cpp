@@ -23,7 +23,8 @@
 
 // User and system time of the finished children, in seconds.
 static double seconds(const rusage& u) {
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 static int child(int argc, char** argv, bool login) {
@@ -66,8 +67,9 @@ int main(int argc, char** argv) {
             getrusage(RUSAGE_CHILDREN, &before);
             QElapsedTimer t;
             t.start();
-            const int rc = QProcess::execute(QCoreApplication::applicationFilePath(),
-                                             {QStringLiteral("--child"), QString::fromLatin1(mode), dir.path()});
+            const int rc =
+                QProcess::execute(QCoreApplication::applicationFilePath(),
+                                  {QStringLiteral("--child"), QString::fromLatin1(mode), dir.path()});
             if (rc != 0) std::fprintf(stderr, "child %s failed\n", mode);
             const double wall = t.nsecsElapsed() / 1e9;
             getrusage(RUSAGE_CHILDREN, &after);

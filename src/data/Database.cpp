@@ -111,8 +111,8 @@ Connection Connection::open(const QString& path) {
     // READWRITE without CREATE: the installed file must exist. A connection
     // is used by one thread at a time (the one that opened it), so SQLite
     // need not lock it around every call (each column of each row read).
-    const int rc = sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                                   nullptr);
+    const int rc =
+        sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = errorText(db);
         sqlite3_close(db);
