@@ -127,6 +127,17 @@ void query(FeeListWindow* w, const QDate& first, const QDate& last) {
 void printTiming(const char* what, const bench::Timing& t) {
     std::printf("  %-44s wall %.4f s  processor %.4f s\n", what, t.wall, t.cpu);
 }
+
+// The window opened the given number of times, each closed after its timing.
+bench::Timing medianOpen(int runs) {
+    std::vector<bench::Timing> all;
+    for (int i = 0; i < runs; ++i) {
+        FeeListWindow* w = nullptr;
+        all.push_back(bench::timed([&] { w = openWindow(); }));
+        delete w;
+    }
+    return bench::median(all);
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -158,7 +169,7 @@ int main(int argc, char** argv) {
     const QDate today = QDate::currentDate();
     const QDate monthFirst = today.addMonths(-1);
     if (profileRuns > 0 && opensAt > 0) {
-        printTiming("window open, median", bench::medianOf(profileRuns, [&] { delete openWindow(); }));
+        printTiming("window open, median", medianOpen(profileRuns));
         return 0;
     }
     if (profileRuns > 0) {
@@ -182,7 +193,7 @@ int main(int argc, char** argv) {
     printTiming("window open, first in the process", bench::timed([&] { w = openWindow(); }));
     const int shown = w->model()->rowCount();
     delete w;
-    printTiming("window open (lists the month), median", bench::medianOf(Runs, [&] { delete openWindow(); }));
+    printTiming("window open (lists the month), median", medianOpen(Runs));
     w = openWindow();
     printTiming("查询 on the month in the open window, median",
                 bench::medianOf(Runs, [&] { query(w, monthFirst, today); }));
