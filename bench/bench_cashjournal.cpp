@@ -5,15 +5,16 @@
 // as the sqlite3 program does), the journal's statement run raw, the
 // journal's lines as texts without a window, and the journal window rebuilt
 // and painted by "查询".
+#include "BenchSupport.h"
 #include "app/Registry.h"
 #include "data/AppPaths.h"
 #include "data/Database.h"
 #include "finance/CashJournal.h"
 #include "finance/CashJournalWindow.h"
+#include "ui/DateBox.h"
 #include "ui/WindowRegistry.h"
 
 #include <QApplication>
-#include <QDateEdit>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -22,18 +23,9 @@
 #include <QTreeView>
 #include <cstdio>
 #include <sqlite3.h>
-#include <sys/resource.h>
-#include <time.h>
 
 namespace {
 constexpr int Rows = 50000;
-
-// Processor time of the process in seconds, which a loaded machine does not inflate.
-double cpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + t.tv_nsec / 1e9;
-}
 constexpr int Days = 730;
 
 void makeRows() {
@@ -98,11 +90,6 @@ double raw(const QList<db::Statement>& statements, int* rows) {
     return timer.nsecsElapsed() / 1e9;
 }
 
-long peakMiB() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss / 1024;
-}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -124,16 +111,33 @@ int main(int argc, char** argv) {
     auto* w = qobject_cast<CashJournalWindow*>(Windows::create(QStringLiteral("frm收支日记账"), nullptr));
     w->show();
     QApplication::processEvents();
+    // "查询" for the period, the list painted once as the pending events are handled.
+    auto query = [w](const QDate& first, const QDate& last) {
+        w->findChild<DateBox*>(QStringLiteral("DTPicker1"))->setDate(first);
+        w->findChild<DateBox*>(QStringLiteral("DTPicker2"))->setDate(last);
+        w->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+        QApplication::processEvents();
+    };
 
     const QDate today = QDate::currentDate();
+    // "--month-queries N": only "查询" on the month, N times (for a profiler).
+    const QStringList args = app.arguments();
+    if (const int at = int(args.indexOf(QStringLiteral("--month-queries"))); at > 0) {
+        const bench::Timing t =
+            bench::medianOf(args.value(at + 1).toInt(), [&] { query(today.addMonths(-1), today); });
+        std::printf("查询 on the month, median: wall %.4f s, processor %.4f s\n", t.wall, t.cpu);
+        delete w;
+        return 0;
+    }
     struct Case {
         const char* name;
         QDate first, last;
+        int runs;
     };
-    const Case cases[] = {{"one month", today.addMonths(-1), today},
-                          {"whole range", today.addDays(-Days), today}};
-    std::printf("%-12s %8s %14s %14s %12s %13s\n", "range", "lines", "5 raw (s)", "journal raw", "lines (s)",
-                "window (s)");
+    const Case cases[] = {{"one month", today.addMonths(-1), today, 9},
+                          {"whole range", today.addDays(-Days), today, 1}};
+    std::printf("%-12s %8s %12s %12s %12s %13s %13s\n", "range", "lines", "5 raw (s)", "journal raw",
+                "lines (s)", "window (s)", "(processor)");
     for (const Case& c : cases) {
         QList<db::Statement> sources;
         for (const CashJournal::Source& s : CashJournal::sources()) {
@@ -144,29 +148,16 @@ int main(int argc, char** argv) {
         const double rawSources = raw(sources, &rawRows);
         const double rawJournal = raw({CashJournal::statement(c.first, c.last)}, &journalRows);
 
-        QElapsedTimer timer;
-        timer.start();
-        double cpu = cpuSeconds();
-        const qsizetype lines = CashJournal::lines(c.first, c.last).size();
-        const double texts = timer.nsecsElapsed() / 1e9;
-        const double textsCpu = cpuSeconds() - cpu;
-
-        w->findChild<QDateEdit*>(QStringLiteral("DTPicker1"))->setDate(c.first);
-        w->findChild<QDateEdit*>(QStringLiteral("DTPicker2"))->setDate(c.last);
-        timer.restart();
-        cpu = cpuSeconds();
-        w->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
-        QApplication::processEvents();
-        w->list()->viewport()->repaint();
-        const double window = timer.nsecsElapsed() / 1e9;
-        const double windowCpu = cpuSeconds() - cpu;
+        qsizetype lines = 0;
+        const bench::Timing texts = bench::timed([&] { lines = CashJournal::lines(c.first, c.last).size(); });
+        // The window's "查询", median of the runs.
+        const bench::Timing window = bench::medianOf(c.runs, [&] { query(c.first, c.last); });
 
         const bool same = rawRows == journalRows && journalRows == lines && lines == w->model()->rowCount();
-        std::printf("%-12s %8d %14.3f %14.3f %12.3f %13.3f%s\n", c.name, journalRows, rawSources, rawJournal,
-                    texts, window, same ? "" : "  (line counts differ!)");
-        std::printf("%-12s processor time: lines %.3f s, window %.3f s\n", "", textsCpu, windowCpu);
+        std::printf("%-12s %8d %12.4f %12.4f %12.4f %13.4f %13.4f%s\n", c.name, journalRows, rawSources,
+                    rawJournal, texts.wall, window.wall, window.cpu, same ? "" : "  (line counts differ!)");
     }
     delete w;
-    std::printf("peak memory %ld MiB\n", peakMiB());
+    std::printf("peak memory %ld MiB\n", bench::peakMiB());
     return 0;
 }

@@ -2,34 +2,32 @@
 // covering all. Prints the time of the raw SQLite query (every column of
 // every row read as text, as the sqlite3 program does), of the query
 // materialised by the database layer, and of the list window filled and
-// painted, side by side.
+// painted, side by side. For the month: the window opened (it lists the
+// month) first in the process and again (median), and "查询" on the month in
+// an open window (median), each in wall and processor time.
+#include "BenchSupport.h"
 #include "app/Registry.h"
 #include "data/AppPaths.h"
 #include "data/Database.h"
 #include "finance/FeeEntry.h"
 #include "finance/FeeWindows.h"
+#include "ui/DateBox.h"
 #include "ui/WindowRegistry.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeView>
+#include <algorithm>
 #include <cstdio>
 #include <sqlite3.h>
-#include <sys/resource.h>
-#include <time.h>
+#include <vector>
 
 namespace {
 constexpr int Rows = 200000;
-
-// Processor time of the process in seconds, which a loaded machine does not inflate.
-double cpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + t.tv_nsec / 1e9;
-}
 constexpr int Days = 730;
 
 void makeRows() {
@@ -90,51 +88,71 @@ double layerQuery(const db::Statement& st) {
     return timer.nsecsElapsed() / 1e9 + (r.rowCount() < 0 ? 1 : 0);
 }
 
-// Opens the list window (which lists the last month) and, for another
-// range, runs its fill operation as "查询" does; each step timed with the
-// list painted.
-struct WindowTimes {
-    double open = 0, query = 0;
-    double openCpu = 0, queryCpu = 0;
-    int rows = 0;
-};
-WindowTimes listWindow(const QDate& first, const QDate& last) {
-    WindowTimes t;
-    QElapsedTimer timer;
-    timer.start();
-    double cpu = cpuSeconds();
-    auto* w = qobject_cast<FeeListWindow*>(Windows::create(QStringLiteral("frm幼儿收退费"), nullptr));
-    w->show();
-    QApplication::processEvents();
-    w->list()->viewport()->repaint();
-    t.open = timer.nsecsElapsed() / 1e9;
-    t.openCpu = cpuSeconds() - cpu;
-    if (first.isValid()) {
-        timer.restart();
-        cpu = cpuSeconds();
-        w->列出幼儿收退费(db::dateText(first), db::dateText(last));
-        QApplication::processEvents();
-        w->list()->viewport()->repaint();
-        t.query = timer.nsecsElapsed() / 1e9;
-        t.queryCpu = cpuSeconds() - cpu;
+// Counts the paintings of a widget.
+class PaintCounter : public QObject {
+public:
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++count;
+        return false;
     }
-    t.rows = w->model()->rowCount();
-    delete w;
-    return t;
+};
+
+// The list window painted as a person sees it after a step: the pending
+// events handled, which paints the list once; painted now if they did not.
+void painted(FeeListWindow* w) {
+    PaintCounter paints;
+    w->list()->viewport()->installEventFilter(&paints);
+    QApplication::processEvents();
+    if (paints.count == 0) w->list()->viewport()->repaint();
+    w->list()->viewport()->removeEventFilter(&paints);
+    if (qEnvironmentVariableIsSet("BENCH_PAINTS")) std::printf("(%d paints)\n", paints.count);
 }
 
-long peakMiB() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss / 1024;
+FeeListWindow* openWindow() {
+    auto* w = qobject_cast<FeeListWindow*>(Windows::create(QStringLiteral("frm幼儿收退费"), nullptr));
+    w->show();
+    painted(w);
+    return w;
+}
+
+// "查询" clicked in the open window for the period.
+void query(FeeListWindow* w, const QDate& first, const QDate& last) {
+    w->findChild<DateBox*>(QStringLiteral("DTPicker1"))->setDate(first);
+    w->findChild<DateBox*>(QStringLiteral("DTPicker2"))->setDate(last);
+    w->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    painted(w);
+}
+
+void printTiming(const char* what, const bench::Timing& t) {
+    std::printf("  %-44s wall %.4f s  processor %.4f s\n", what, t.wall, t.cpu);
+}
+
+// The window opened the given number of times, each closed after its timing.
+bench::Timing medianOpen(int runs) {
+    std::vector<bench::Timing> all;
+    for (int i = 0; i < runs; ++i) {
+        FeeListWindow* w = nullptr;
+        all.push_back(bench::timed([&] { w = openWindow(); }));
+        delete w;
+    }
+    return bench::median(all);
 }
 } // namespace
 
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const QStringList args = app.arguments();
     // "--window-only": the list window alone, for its peak memory.
-    const bool windowOnly = app.arguments().contains(QStringLiteral("--window-only"));
+    const bool windowOnly = args.contains(QStringLiteral("--window-only"));
+    // "--month-queries N" / "--month-opens N": only "查询" on the month, or
+    // only the window opened, N times (for a profiler).
+    const int queriesAt = int(args.indexOf(QStringLiteral("--month-queries")));
+    const int opensAt = int(args.indexOf(QStringLiteral("--month-opens")));
+    const int profileRuns =
+        std::max(queriesAt, opensAt) > 0 ? args.value(std::max(queriesAt, opensAt) + 1).toInt() : 0;
+    constexpr int Runs = 9;
     QTemporaryDir dir;
     QDir(dir.path()).mkpath(QStringLiteral("Data"));
     AppPaths::setAppDir(dir.path());
@@ -146,31 +164,65 @@ int main(int argc, char** argv) {
     made.start();
     makeRows();
     std::printf("%d fee rows over %d days made in %.2f s (peak memory so far %ld MiB)\n", Rows, Days,
-                made.nsecsElapsed() / 1e9, peakMiB());
+                made.nsecsElapsed() / 1e9, bench::peakMiB());
 
     const QDate today = QDate::currentDate();
-    struct Case {
-        const char* name;
-        QDate first, last;
-    };
-    const Case cases[] = {{"last month", QDate(), QDate()},
-                          {"range covering all", today.addDays(-Days - 1), today}};
-    std::printf("%-20s %8s %9s %10s %13s %13s\n", "range", "rows", "raw (s)", "query (s)", "window open",
-                "window fill");
-    for (const Case& c : cases) {
-        const QDate first = c.first.isValid() ? c.first : today.addMonths(-1);
-        const QDate last = c.last.isValid() ? c.last : today;
-        const db::Statement st = Fees::listStatement(first, last, QString(), Fees::allClasses());
-        int rawRows = -1;
-        const double raw = windowOnly ? 0 : rawQuery(st, &rawRows);
-        const double layer = windowOnly ? 0 : layerQuery(st);
-        const WindowTimes w = listWindow(c.first, c.last);
-        std::printf("%-20s %8d %9.3f %10.3f %13.3f %13s%s\n", c.name, rawRows, raw, layer, w.open,
-                    c.first.isValid() ? qPrintable(QString::number(w.query, 'f', 3)) : "-",
-                    w.rows == rawRows || windowOnly ? "" : "  (row counts differ!)");
-        std::printf("%-20s processor time: window open %.3f s, window fill %.3f s\n", "", w.openCpu,
-                    w.queryCpu);
+    const QDate monthFirst = today.addMonths(-1);
+    if (profileRuns > 0 && opensAt > 0) {
+        printTiming("window open, median", medianOpen(profileRuns));
+        return 0;
     }
-    std::printf("peak memory %ld MiB\n", peakMiB());
+    if (profileRuns > 0) {
+        FeeListWindow* w = openWindow();
+        printTiming("查询 on the month, median",
+                    bench::medianOf(profileRuns, [&] { query(w, monthFirst, today); }));
+        delete w;
+        return 0;
+    }
+
+    // The month: the window opened (it lists the month) in this fresh
+    // process, then again and again, and "查询" in an open window.
+    const db::Statement month = Fees::listStatement(monthFirst, today, QString(), Fees::allClasses());
+    int monthRows = -1;
+    if (!windowOnly) {
+        const double raw = rawQuery(month, &monthRows);
+        const double layer = layerQuery(month);
+        std::printf("last month: %d rows; raw query %.4f s, database layer %.4f s\n", monthRows, raw, layer);
+    }
+    FeeListWindow* w = nullptr;
+    printTiming("window open, first in the process", bench::timed([&] { w = openWindow(); }));
+    const int shown = w->model()->rowCount();
+    delete w;
+    printTiming("window open (lists the month), median", medianOpen(Runs));
+    w = openWindow();
+    printTiming("查询 on the month in the open window, median",
+                bench::medianOf(Runs, [&] { query(w, monthFirst, today); }));
+    if (!windowOnly && shown != monthRows) std::printf("  (row counts differ: %d shown)\n", shown);
+    // Where the time of "查询" goes: the statement run by the database layer,
+    // the rows handed to the model, the list painted.
+    std::vector<db::Result> results;
+    printTiming("  of which the database layer, median",
+                bench::medianOf(Runs, [&] { results.push_back(db::Connection::open().query(month)); }));
+    size_t next = 0;
+    printTiming("  the rows handed to the model, median",
+                bench::medianOf(Runs, [&] { w->model()->setRows(std::move(results[next++])); }));
+    printTiming("  the list painted, median",
+                bench::medianOf(Runs, [&] { w->list()->viewport()->repaint(); }));
+
+    // A range covering all rows, through "查询" in the open window.
+    const QDate allFirst = today.addDays(-Days - 1);
+    const db::Statement all = Fees::listStatement(allFirst, today, QString(), Fees::allClasses());
+    int allRows = -1;
+    if (!windowOnly) {
+        const double raw = rawQuery(all, &allRows);
+        const double layer = layerQuery(all);
+        std::printf("range covering all: %d rows; raw query %.3f s, database layer %.3f s\n", allRows, raw,
+                    layer);
+    }
+    printTiming("查询 on the range covering all", bench::timed([&] { query(w, allFirst, today); }));
+    if (!windowOnly && w->model()->rowCount() != allRows)
+        std::printf("  (row counts differ: %d shown)\n", int(w->model()->rowCount()));
+    delete w;
+    std::printf("peak memory %ld MiB\n", bench::peakMiB());
     return 0;
 }

@@ -27,19 +27,28 @@ struct StmtGuard {
 
 QVariant Result::at(int row, int column) const {
     if (row < 0 || row >= m_rows || column < 0 || column >= m_columns.size()) return {};
-    const Cell& c = m_cells[size_t(row) * size_t(m_columns.size()) + size_t(column)];
+    const Cell& c = cellAt(size_t(row) * size_t(m_columns.size()) + size_t(column));
     switch (c.type) {
     case Type::Integer:
         return QVariant(c.integer);
     case Type::Real:
         return QVariant(c.real);
     case Type::Text:
-        return QVariant(QString(m_text.constData() + c.span.offset, c.span.length));
+        return QVariant(QString::fromUtf8(m_bytes.constData() + c.span.offset, c.span.length));
     case Type::Blob:
-        return QVariant(m_bytes.mid(c.span.offset, c.span.length));
+        return QVariant(QByteArray(m_bytes.constData() + c.span.offset, c.span.length));
     default:
         return {};
     }
+}
+
+void Result::addCell(const Cell& cell) {
+    if (m_blocks.empty() || m_blocks.back().size() == BlockCells) {
+        m_blocks.emplace_back();
+        // The first block grows with the result; the next ones are full at once.
+        if (m_blocks.size() > 1) m_blocks.back().reserve(BlockCells);
+    }
+    m_blocks.back().push_back(cell);
 }
 
 int Result::columnIndex(const QString& name) const {
@@ -99,8 +108,11 @@ void bindValue(sqlite3* db, sqlite3_stmt* stmt, int position, const QVariant& va
 Connection Connection::open(const QString& path) {
     const QString file = QFileInfo(path.isEmpty() ? AppPaths::databaseFile() : path).absoluteFilePath();
     sqlite3* db = nullptr;
-    // READWRITE without CREATE: the installed file must exist.
-    const int rc = sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    // READWRITE without CREATE: the installed file must exist. A connection
+    // is used by one thread at a time (the one that opened it), so SQLite
+    // need not lock it around every call (each column of each row read).
+    const int rc =
+        sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = errorText(db);
         sqlite3_close(db);
@@ -184,10 +196,10 @@ Result Connection::query(const Statement& statement) {
                 break;
             case SQLITE_TEXT: {
                 const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(g.s, c));
-                const QString t = QString::fromUtf8(p, sqlite3_column_bytes(g.s, c));
+                const int n = sqlite3_column_bytes(g.s, c);
                 cell.type = Result::Type::Text;
-                cell.span = {quint32(r.m_text.size()), quint32(t.size())};
-                r.m_text += t;
+                cell.span = {quint32(r.m_bytes.size()), quint32(n)};
+                r.m_bytes.append(p, n);
                 break;
             }
             case SQLITE_BLOB: {
@@ -201,12 +213,11 @@ Result Connection::query(const Statement& statement) {
             default:
                 cell.type = Result::Type::Null;
             }
-            r.m_cells.push_back(cell);
+            r.addCell(cell);
         }
         ++r.m_rows;
     }
-    r.m_text.squeeze();
-    r.m_cells.shrink_to_fit();
+    r.m_bytes.squeeze();
     return r;
 }
 

@@ -48,8 +48,9 @@ public:
 
 private:
     friend class Connection;
-    // Cells are kept compactly (16 bytes each, texts in one shared buffer), so
-    // that a list of a few hundred thousand rows stays small; values are made
+    // Cells are kept compactly (16 bytes each, texts as SQLite gives them,
+    // UTF-8, in one shared buffer with the blobs), so that a list of a few
+    // hundred thousand rows stays small and is read quickly; values are made
     // when asked for.
     enum class Type : quint8 { Null, Integer, Real, Text, Blob };
     struct Cell {
@@ -63,9 +64,13 @@ private:
         };
         Type type;
     };
+    // Cells in blocks of a fixed size: a growing result never copies the
+    // cells it holds, and each block is an allocation the heap can reuse.
+    static constexpr size_t BlockCells = 4096;
+    const Cell& cellAt(size_t index) const { return m_blocks[index / BlockCells][index % BlockCells]; }
+    void addCell(const Cell& cell);
     QStringList m_columns;
-    std::vector<Cell> m_cells;
-    QString m_text;
+    std::vector<std::vector<Cell>> m_blocks;
     QByteArray m_bytes;
     int m_rows = 0;
     int m_current = 0;

@@ -28,14 +28,20 @@ QString tableOrder() {
     return QStringLiteral(" ORDER BY rowid");
 }
 
+Statement periodRows(const QString& table, const QString& dateColumn, const QDate& first, const QDate& last) {
+    Statement s(QStringLiteral("rowid IN (SELECT rowid FROM [%1] WHERE ").arg(table));
+    return s.append(dateRange(dateColumn, first, last)).append(QStringLiteral(")"));
+}
+
 Statement periodSelect(const QString& table, const QString& dateColumn, const QDate& first, const QDate& last,
                        const QList<Statement>& conditions) {
+    const bool indexed = periodUsesIndex(first, last);
     Statement s(QStringLiteral("SELECT * FROM %1 WHERE ").arg(periodSource(table, first, last)));
-    s.append(dateRange(dateColumn, first, last));
+    s.append(indexed ? periodRows(table, dateColumn, first, last) : dateRange(dateColumn, first, last));
     for (const Statement& c : conditions)
         if (!c.isEmpty()) s.append(QStringLiteral(" AND ")).append(c);
     // A scan of the whole table gives table order by itself.
-    if (periodUsesIndex(first, last)) s.append(tableOrder());
+    if (indexed) s.append(tableOrder());
     return s;
 }
 

@@ -49,11 +49,19 @@ Statement dateRange(const QString& column, const QDate& first, const QDate& last
 // asks for it, or it would get the rows in the index's order.
 QString tableOrder();
 
+// The rows of a table dated from the first to the last day (both included),
+// found through the date column's index alone:
+// rowid IN (SELECT rowid FROM [table] WHERE <dateRange>). The rows are then
+// read in table order, one pass over the table with no sorting, where a
+// search of the index for whole rows would read them in date order and sort
+// them back.
+Statement periodRows(const QString& table, const QString& dateColumn, const QDate& first, const QDate& last);
+
 // The rows of a table dated from the first to the last day (both included)
 // that meet every non-empty condition, in table order:
-// SELECT * FROM [table] WHERE <dateRange> AND <condition> … ORDER BY rowid,
-// or for a long period "FROM [table] NOT INDEXED" without the ORDER BY
-// (see periodUsesIndex in Indexes.h).
+// SELECT * FROM [table] WHERE <periodRows> AND <condition> … ORDER BY rowid,
+// or for a long period "FROM [table] NOT INDEXED WHERE <dateRange> AND …"
+// without the ORDER BY (see periodUsesIndex in Indexes.h).
 Statement periodSelect(const QString& table, const QString& dateColumn, const QDate& first, const QDate& last,
                        const QList<Statement>& conditions = {});
 

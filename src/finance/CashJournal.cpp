@@ -76,15 +76,17 @@ const QStringList& captions() {
 }
 
 db::Statement statement(const QDate& first, const QDate& last) {
-    // Over a short period each source reads its days through its date index;
-    // the two trailing columns (source number, row id) then put the lines back
-    // in source order and each source's lines in table order. Over a long one
-    // each source is read whole, in table order, one after the other.
+    // Over a short period each source finds its days through its date index
+    // and reads them in table order (a subquery ordered by row, which that
+    // search gives without sorting); over a long one each source is read
+    // whole, in table order. The sources follow one another in their order.
+    // The two trailing columns tell the source and the row of each line.
     const bool indexed = db::periodUsesIndex(first, last);
     db::Statement s;
     int number = 0;
     for (const Source& src : sources()) {
         if (!s.isEmpty()) s.append(QStringLiteral(" UNION ALL "));
+        if (indexed) s.append(QStringLiteral("SELECT * FROM ("));
         s.append(QStringLiteral("SELECT [日期] AS [日期], %1, %2, %3, %4, %5, %6 AS [收支], %7 AS [来源], "
                                 "rowid AS [行号] FROM %8 WHERE ")
                      .arg(columnOrNull(src.amount, QStringLiteral("金额")),
@@ -94,9 +96,13 @@ db::Statement statement(const QDate& first, const QDate& last) {
                           src.direction)
                      .arg(++number)
                      .arg(db::periodSource(src.table, first, last)));
-        s.append(db::dateRange(QStringLiteral("日期"), first, last));
+        if (indexed)
+            s.append(db::periodRows(src.table, QStringLiteral("日期"), first, last))
+                .append(db::tableOrder())
+                .append(QStringLiteral(")"));
+        else
+            s.append(db::dateRange(QStringLiteral("日期"), first, last));
     }
-    if (indexed) s.append(QStringLiteral(" ORDER BY [来源], [行号]"));
     return s;
 }
 

@@ -33,8 +33,8 @@ const QStringList& captions();
 // the first to the last day (both included), with the columns 日期, 金额,
 // 相关教师, 相关幼儿, 相关介绍人 and 备注, in source order, each source in
 // table order; then 收支 ("收入" or "支出"), which tells the overview which
-// way the money went, and 来源 and 行号, which only order the lines. The
-// list shows the first six.
+// way the money went, and 来源 and 行号 (the source's number and the row).
+// The list shows the first six.
 db::Statement statement(const QDate& first, const QDate& last);
 
 // The journal of a month summed: income and expense in cents, amounts as

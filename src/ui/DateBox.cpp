@@ -8,16 +8,29 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QStyle>
 
 namespace {
 const QString ShownFormat = QStringLiteral("yyyy-MM-dd");
+
+// The calendar button's arrow, asked of the style once: the style reads it
+// from an image each time (a period window has two date fields).
+QIcon dropIcon(QStyle* style) {
+    static QPointer<QStyle> madeBy;
+    static QIcon icon;
+    if (madeBy != style || icon.isNull()) {
+        icon = style->standardIcon(QStyle::SP_ArrowDown);
+        madeBy = style;
+    }
+    return icon;
 }
+} // namespace
 
 DateBox::DateBox(const QDate& day, QWidget* parent) : QLineEdit(parent) {
     selectAllOnFocus(this);
-    QAction* drop = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    QAction* drop = addAction(dropIcon(style()), QLineEdit::TrailingPosition);
     drop->setObjectName(QStringLiteral("actCalendar"));
     drop->setToolTip(QStringLiteral("选择日期"));
     connect(drop, &QAction::triggered, this, &DateBox::showCalendar);

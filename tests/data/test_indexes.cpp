@@ -161,13 +161,16 @@ private Q_SLOTS:
         };
         const QDate first(2024, 3, 1), last(2024, 3, 31);
         for (const DatedList& list : lists()) {
+            // The index finds the rows, which are then read in table order
+            // without being sorted.
             const QString p = plan(list.statement(first, last));
-            QVERIFY2(p.contains(QStringLiteral("USING INDEX ") + list.index),
-                     qPrintable(list.name + (":\n" + p)));
+            QVERIFY2(p.contains(QStringLiteral("INDEX ") + list.index), qPrintable(list.name + (":\n" + p)));
+            QVERIFY2(!p.contains(QStringLiteral("TEMP B-TREE")), qPrintable(list.name + (":\n" + p)));
         }
         const QString journal = plan(CashJournal::statement(first, last));
         for (const DatedList& list : lists().mid(0, 5))
-            QVERIFY2(journal.contains(QStringLiteral("USING INDEX ") + list.index), qPrintable(journal));
+            QVERIFY2(journal.contains(QStringLiteral("INDEX ") + list.index), qPrintable(journal));
+        QVERIFY2(!journal.contains(QStringLiteral("TEMP B-TREE")), qPrintable(journal));
         // A long period reads whole tables rather than most of each through its index.
         const QDate yearsAgo = last.addYears(-2);
         for (const DatedList& list : lists())
