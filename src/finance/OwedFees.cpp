@@ -30,11 +30,16 @@ db::Statement statement(const Query& q) {
                        "FROM [幼儿档案] c LEFT JOIN [收费标准] s ON s.[标准名称]=c.[收费标准] "
                        "LEFT JOIN (SELECT CAST(trim([学号]) AS INTEGER) AS [学号], "
                        "sum(CASE WHEN [日期]>=? THEN %2 ELSE 0 END) AS [已收分], "
-                       "max(CASE WHEN %2>0 THEN [日期] END) AS [最后缴费日期] "
-                       "FROM [幼儿收退费] WHERE [日期]<=? GROUP BY 1) p ON p.[学号]=c.[学号] "
+                       "%3 AS [最后缴费日期] "
+                       "FROM [幼儿收退费] WHERE %4[日期]<=? GROUP BY 1) p ON p.[学号]=c.[学号] "
                        "WHERE (c.[入学年月] IS NULL OR trim(c.[入学年月])='' OR date(c.[入学年月])<=?)")
-            .arg(centsSql(QStringLiteral("s.[费用总计]")), centsSql(QStringLiteral("[合计金额]"))),
-        {noStandard(), firstDay, lastEnd, db::dateText(q.period.last)});
+            .arg(centsSql(QStringLiteral("s.[费用总计]")), centsSql(QStringLiteral("[合计金额]")),
+                 q.lastPayment ? QStringLiteral("max(CASE WHEN %1>0 THEN [日期] END)")
+                                     .arg(centsSql(QStringLiteral("[合计金额]")))
+                               : QStringLiteral("NULL"),
+                 q.lastPayment ? QString() : QStringLiteral("[日期]>=? AND ")),
+        q.lastPayment ? QVariantList{noStandard(), firstDay, lastEnd, db::dateText(q.period.last)}
+                      : QVariantList{noStandard(), firstDay, firstDay, lastEnd, db::dateText(q.period.last)});
     if (q.className.trimmed() != allClasses())
         base.append(QStringLiteral(" AND c.[班级名称]=?"), {q.className.trimmed()});
 
@@ -98,6 +103,7 @@ Totals periodTotals(const Period& period) {
     Query q;
     q.period = period;
     q.onlyOwing = false;
+    q.lastPayment = false;
     return totals(db::Connection::open().query(statement(q)));
 }
 

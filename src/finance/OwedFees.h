@@ -37,6 +37,10 @@ struct Query {
     Period period;
     QString className = allClasses();
     bool onlyOwing = true; // children who owe, and children without a standard
+    // 最后缴费日期 looks at every payment up to the period's end; without it
+    // (totals only) the statement reads the period's payments alone, through
+    // the date index, and the column is empty.
+    bool lastPayment = true;
 };
 
 // The rows, ordered by class and student number, with the columns

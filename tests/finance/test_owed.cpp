@@ -181,6 +181,19 @@ private Q_SLOTS:
         QCOMPARE(t.owing, 4);
         QCOMPARE(OwedFees::totalsLine(t),
                  QStringLiteral("合计：9 名幼儿  应收 7000.30  已收 5100.30  欠费 2300.00"));
+
+        // Totals alone (the reminder, the overview) read only the month's
+        // payments: the same rows and figures, without the last payment.
+        OwedFees::Query totalsOnly = march();
+        totalsOnly.lastPayment = false;
+        QList<QStringList> withoutLast;
+        for (const QStringList& row : expected)
+            withoutLast << row.mid(0, 7) + QStringList{""};
+        QCOMPARE(rowsOf(totalsOnly, {"学号", "姓名", "班级名称", "收费标准", "应收", "已收", "欠费", "最后缴费日期"}),
+                 withoutLast);
+        const OwedFees::Totals quick = OwedFees::periodTotals(OwedFees::Period::month(2024, 3));
+        QCOMPARE(OwedFees::totalsLine(quick), OwedFees::totalsLine(t));
+        QCOMPARE(quick.owing, t.owing);
     }
 
     void filters_data() {
