@@ -141,6 +141,7 @@ private Q_SLOTS:
         QTest::newRow("emboldened") << QStringLiteral("宋体") << true << QStringLiteral("制表日期 合计");
         QTest::newRow("hei bold") << QStringLiteral("黑体") << true << QStringLiteral("幼儿收退费报表");
         QTest::newRow("kai") << QStringLiteral("楷体") << false << QStringLiteral("王小明 李𠀾");
+        QTest::newRow("tab") << QStringLiteral("宋体") << false << QStringLiteral("学费\t三月");
         QTest::newRow("combining") << QStringLiteral("宋体") << false << QStringLiteral("Zoe\u0308 ok");
     }
     void textReadsBack() {
