@@ -19,10 +19,6 @@ int rows(const QString& sql) {
     auto c = db::Connection::open();
     return c.query(db::Statement(sql)).rowCount();
 }
-void exec(const QString& sql, const QVariantList& values = {}) {
-    auto c = db::Connection::open();
-    c.execute(db::Statement(sql, values));
-}
 // Fee rows dated in 2024, `count` of them.
 void addFees(int count) {
     auto c = db::Connection::open();
@@ -81,11 +77,11 @@ private Q_SLOTS:
 
     void restoreChecksTheFileKeepsASafetyCopyAndRespectsTheWindow() {
         TestAppDir dir;
-        exec(QStringLiteral("INSERT INTO [班级]([班级名称]) VALUES('备份时的班')"));
+        execSql(QStringLiteral("INSERT INTO [班级]([班级名称]) VALUES('备份时的班')"));
         const ProgramRun made = runProgram(dir, {QStringLiteral("backup")});
         QCOMPARE(made.exitCode, 0);
         const QString backup = made.out.trimmed();
-        exec(QStringLiteral("INSERT INTO [班级]([班级名称]) VALUES('之后的班')"));
+        execSql(QStringLiteral("INSERT INTO [班级]([班级名称]) VALUES('之后的班')"));
 
         // A text file named like a backup: refused, database untouched.
         QTemporaryDir other;
@@ -137,7 +133,7 @@ private Q_SLOTS:
         QFETCH(QString, damage);
         QFETCH(QString, expected);
         TestAppDir dir;
-        if (!damage.isEmpty()) exec(damage);
+        if (!damage.isEmpty()) execSql(damage);
         const ProgramRun r = runProgram(dir, {QStringLiteral("check")});
         QCOMPARE(r.exitCode, damage.isEmpty() ? 0 : 1);
         QVERIFY2(r.out.contains(expected), qPrintable(r.out + r.err));

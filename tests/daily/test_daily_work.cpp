@@ -21,12 +21,6 @@
 #include <QTreeView>
 
 namespace {
-void execute(const db::Statement& s) {
-    db::Connection::open().execute(s);
-}
-db::Result query(const db::Statement& s) {
-    return db::Connection::open().query(s);
-}
 QString inDays(int days) {
     return db::dateText(QDate::currentDate().addDays(days));
 }
@@ -67,7 +61,7 @@ private:
         const QList<std::tuple<int, QString, int>> rows{
             {-16, "旧事", 0}, {-15, "开会", 1}, {0, "打扫", 0}, {15, "O'Brien 来访", 1}, {16, "远事", 0}};
         for (const auto& [days, subject, done] : rows)
-            execute(db::Statement("INSERT INTO [日常工作] VALUES(NULL,?,?,'负责人','电话','安排',?)",
+            execSql(db::Statement("INSERT INTO [日常工作] VALUES(NULL,?,?,'负责人','电话','安排',?)",
                                   {inDays(days), subject, done}));
     }
     static std::unique_ptr<DailyWorkListWindow> openList() {
@@ -163,8 +157,8 @@ void TestDailyWork::listColumnsAndPrint() {
     m_msgs->answer(QMessageBox::Yes);
     w->press(3);
     QCOMPARE(m_msgs->texts(), (QStringList{"确认删除所选日常工作安排信息吗？", "成功删除"}));
-    QCOMPARE(query(db::Statement("SELECT * FROM [日常工作] WHERE [工作主题]='打扫'")).rowCount(), 0);
-    execute(db::Statement("DELETE FROM [日常工作]"));
+    QCOMPARE(querySql(db::Statement("SELECT * FROM [日常工作] WHERE [工作主题]='打扫'")).rowCount(), 0);
+    execSql(db::Statement("DELETE FROM [日常工作]"));
     w->findChild<QPushButton*>("Command1")->click();
     m_msgs->clear();
     w->press(2);
@@ -185,7 +179,7 @@ void TestDailyWork::addFromTheList() {
     QCOMPARE(m_msgs->last().title, QString("提示"));
     QCOMPARE(m_msgs->last().icon, QMessageBox::Information);
 
-    db::Result r = query(db::Statement("SELECT * FROM [日常工作]"));
+    db::Result r = querySql(db::Statement("SELECT * FROM [日常工作]"));
     QCOMPARE(r.rowCount(), 1);
     QCOMPARE(r.text("办理日期"), inDays(3));
     QCOMPARE(r.text("工作主题"), QString("体检通知"));
@@ -203,12 +197,13 @@ void TestDailyWork::subjectRequired() {
     QCOMPARE(m_msgs->last().title, QString("错误"));
     QCOMPARE(m_msgs->last().icon, QMessageBox::Critical);
     QVERIFY(e->isVisible());
-    QCOMPARE(query(db::Statement("SELECT * FROM [日常工作]")).rowCount(), 0);
+    QCOMPARE(querySql(db::Statement("SELECT * FROM [日常工作]")).rowCount(), 0);
 }
 
 void TestDailyWork::modifyAsTheRemindersOpenIt() {
     fillWork();
-    const QString id = query(db::Statement("SELECT [ID] FROM [日常工作] WHERE [工作主题]='打扫'")).text("ID");
+    const QString id =
+        querySql(db::Statement("SELECT [ID] FROM [日常工作] WHERE [工作主题]='打扫'")).text("ID");
     auto e = openEditor(DailyWorkNames::modifyCaption, id);
     QCOMPARE(box(e.get(), 0)->text(), QString("打扫"));
     QCOMPARE(box(e.get(), 1)->text(), QString("负责人"));
@@ -221,11 +216,11 @@ void TestDailyWork::modifyAsTheRemindersOpenIt() {
     e->findChild<QPushButton*>("cmdOK")->click();
     QCOMPARE(m_msgs->texts(), QStringList{"修改成功。"});
     QVERIFY(!e->isVisible());
-    db::Result r = query(db::Statement("SELECT * FROM [日常工作] WHERE [ID]=?", {id.toLongLong()}));
+    db::Result r = querySql(db::Statement("SELECT * FROM [日常工作] WHERE [ID]=?", {id.toLongLong()}));
     QCOMPARE(r.text("工作主题"), QString("打扫教室"));
     QCOMPARE(r.text("办理日期"), inDays(1));
     QCOMPARE(r.value("是否已办理").toInt(), 1);
-    QCOMPARE(query(db::Statement("SELECT * FROM [日常工作]")).rowCount(), 5);
+    QCOMPARE(querySql(db::Statement("SELECT * FROM [日常工作]")).rowCount(), 5);
 
     // A done item is read back with its box checked.
     auto again = openEditor(DailyWorkNames::modifyCaption, id);
@@ -246,7 +241,7 @@ void TestDailyWork::enterMovesThenSaves() {
     QCOMPARE(QApplication::focusWidget(), details(e.get()));
     QTest::keyClick(details(e.get()), Qt::Key_Return);
     QVERIFY(!e->isVisible());
-    QCOMPARE(query(db::Statement("SELECT * FROM [日常工作]")).text("工作主题"), QString("开会"));
+    QCOMPARE(querySql(db::Statement("SELECT * FROM [日常工作]")).text("工作主题"), QString("开会"));
 }
 
 QTEST_MAIN(TestDailyWork)

@@ -21,12 +21,6 @@
 #include <QTreeView>
 
 namespace {
-void execute(const db::Statement& s) {
-    db::Connection::open().execute(s);
-}
-db::Result query(const db::Statement& s) {
-    return db::Connection::open().query(s);
-}
 QString day(int daysAgo) {
     return db::dateText(QDate::currentDate().addDays(-daysAgo));
 }
@@ -61,7 +55,7 @@ private:
     std::unique_ptr<ScriptedMessages> m_msgs;
 
     static void addCheck(const QString& checked, const QString& name, const QString& className) {
-        execute(db::Statement("INSERT INTO [幼儿体检]([体检时间],[学生姓名],[班级名称]) VALUES(?,?,?)",
+        execSql(db::Statement("INSERT INTO [幼儿体检]([体检时间],[学生姓名],[班级名称]) VALUES(?,?,?)",
                               {checked, name, className}));
     }
     static QStringList names(ListWindow* w) {
@@ -89,8 +83,8 @@ private:
     // Classes 大班 and 小'班; children 1 张三 (大班, born 2019-05-06),
     // 2 李四 (大班), 3 王五 (小'班).
     static void fillChildren() {
-        execute(db::Statement("INSERT INTO [班级]([ID],[班级名称]) VALUES(1,'大班'),(2,'小''班')"));
-        execute(db::Statement("INSERT INTO [幼儿档案]([学号],[姓名],[班级名称],[出生年月]) VALUES"
+        execSql(db::Statement("INSERT INTO [班级]([ID],[班级名称]) VALUES(1,'大班'),(2,'小''班')"));
+        execSql(db::Statement("INSERT INTO [幼儿档案]([学号],[姓名],[班级名称],[出生年月]) VALUES"
                               "(1,'张三','大班','2019-05-06'),(2,'李四','大班','2019-01-02'),"
                               "(3,'王五','小''班','2020-03-04')"));
     }
@@ -195,7 +189,7 @@ void TestHealth::saveThenReset() {
     w->findChild<QPushButton*>("cmdSave")->click();
     QCOMPARE(m_msgs->texts(), QStringList{"体检信息记录成功！"});
 
-    db::Result r = query(db::Statement("SELECT * FROM [幼儿体检]"));
+    db::Result r = querySql(db::Statement("SELECT * FROM [幼儿体检]"));
     QCOMPARE(r.rowCount(), 1);
     QCOMPARE(r.text("班级名称"), QString("大班"));
     QCOMPARE(r.text("学号"), QString("2"));
@@ -223,7 +217,7 @@ void TestHealth::saveAndExit() {
     w->findChild<QCheckBox*>("Check1")->setChecked(true);
     w->findChild<QPushButton*>("cmdSave")->click();
     QVERIFY(!w->isVisible());
-    QCOMPARE(query(db::Statement("SELECT * FROM [幼儿体检]")).rowCount(), 1);
+    QCOMPARE(querySql(db::Statement("SELECT * FROM [幼儿体检]")).rowCount(), 1);
 }
 
 QTEST_MAIN(TestHealth)

@@ -19,31 +19,29 @@
 #include <QTreeWidget>
 
 namespace {
-void exec(const QString& sql, const QVariantList& values = {}) {
-    db::Connection::open().execute(db::Statement(sql, values));
-}
 
 // Every kind of movement in January to March 2024, and one on each side.
 void fillQuarter() {
     for (const QString& m : {QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03")}) {
         const QString day = QStringLiteral("2024-%1-").arg(m);
-        exec("INSERT INTO [借贷登记]([日期],[借贷类型],[金额]) VALUES(?,'借入',1000),(?,'收回',0.1),"
-             "(?,'借出',300),(?,'归还',0.2)",
-             {day + "01", day + "02", day + "03", day + "28"});
-        exec("INSERT INTO [其他收支]([日期],[收支项目],[类型],[金额]) VALUES(?,'捐赠','收入',500.5),"
-             "(?,'房租','支出',1250)",
-             {day + "10", day + "11"});
-        exec("INSERT INTO [幼儿收退费]([日期],[合计金额],[学号],[学生姓名],[退费]) VALUES(?,1000,'1','甲',0),"
-             "(?,-200,'1','甲',200)",
-             {day + "05", day + "20 10:30:00"});
-        exec("INSERT INTO [支付工资]([日期],[合计金额],[教师姓名]) VALUES(?,3000.33,'李')", {day + "25"});
-        exec("INSERT INTO [支付佣金]([日期],[介绍人姓名],[支付金额]) VALUES(?,'王',88)", {day + "15"});
+        execSql("INSERT INTO [借贷登记]([日期],[借贷类型],[金额]) VALUES(?,'借入',1000),(?,'收回',0.1),"
+                "(?,'借出',300),(?,'归还',0.2)",
+                {day + "01", day + "02", day + "03", day + "28"});
+        execSql("INSERT INTO [其他收支]([日期],[收支项目],[类型],[金额]) VALUES(?,'捐赠','收入',500.5),"
+                "(?,'房租','支出',1250)",
+                {day + "10", day + "11"});
+        execSql(
+            "INSERT INTO [幼儿收退费]([日期],[合计金额],[学号],[学生姓名],[退费]) VALUES(?,1000,'1','甲',0),"
+            "(?,-200,'1','甲',200)",
+            {day + "05", day + "20 10:30:00"});
+        execSql("INSERT INTO [支付工资]([日期],[合计金额],[教师姓名]) VALUES(?,3000.33,'李')", {day + "25"});
+        execSql("INSERT INTO [支付佣金]([日期],[介绍人姓名],[支付金额]) VALUES(?,'王',88)", {day + "15"});
     }
-    exec("INSERT INTO [其他收支]([日期],[收支项目],[类型],[金额]) VALUES('2023-12-31','x','收入',1),"
-         "('2024-04-01','x','支出',1)");
-    exec("INSERT INTO [收费标准]([标准名称],[费用总计]) VALUES('全托',1250)");
-    exec("INSERT INTO [幼儿档案]([学号],[姓名],[班级名称],[收费标准],[入学年月]) VALUES"
-         "(1,'甲','大一班','全托','2023-09-01'),(2,'乙','小一班','全托','2024-02-10')");
+    execSql("INSERT INTO [其他收支]([日期],[收支项目],[类型],[金额]) VALUES('2023-12-31','x','收入',1),"
+            "('2024-04-01','x','支出',1)");
+    execSql("INSERT INTO [收费标准]([标准名称],[费用总计]) VALUES('全托',1250)");
+    execSql("INSERT INTO [幼儿档案]([学号],[姓名],[班级名称],[收费标准],[入学年月]) VALUES"
+            "(1,'甲','大一班','全托','2023-09-01'),(2,'乙','小一班','全托','2024-02-10')");
 }
 
 // Income 1000 + 0.1 + 500.5 + 1000 - 200; expense 300 + 0.2 + 1250 + 3000.33 + 88.

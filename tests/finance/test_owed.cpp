@@ -31,20 +31,17 @@
 #include <QTreeView>
 
 namespace {
-void exec(const QString& sql, const QVariantList& values = {}) {
-    db::Connection::open().execute(db::Statement(sql, values));
-}
 void standard(const QString& name, double total) {
-    exec("INSERT INTO [收费标准]([标准名称],[管理费],[费用总计]) VALUES(?,?,?)", {name, total, total});
+    execSql("INSERT INTO [收费标准]([标准名称],[管理费],[费用总计]) VALUES(?,?,?)", {name, total, total});
 }
 void child(int no, const QString& name, const QString& cls, const QString& std, const QString& entry) {
-    exec("INSERT INTO [幼儿档案]([学号],[姓名],[班级名称],[收费标准],[入学年月],[联系电话]) "
-         "VALUES(?,?,?,?,?,?)",
-         {no, name, cls, std, entry, QStringLiteral("1390000%1").arg(no)});
+    execSql("INSERT INTO [幼儿档案]([学号],[姓名],[班级名称],[收费标准],[入学年月],[联系电话]) "
+            "VALUES(?,?,?,?,?,?)",
+            {no, name, cls, std, entry, QStringLiteral("1390000%1").arg(no)});
 }
 void fee(int no, const QString& name, const QString& day, double total) {
-    exec("INSERT INTO [幼儿收退费]([日期],[合计金额],[学号],[学生姓名],[退费]) VALUES(?,?,?,?,?)",
-         {day, QString::number(total, 'g', 15), QString::number(no), name, total < 0 ? -total : 0});
+    execSql("INSERT INTO [幼儿收退费]([日期],[合计金额],[学号],[学生姓名],[退费]) VALUES(?,?,?,?,?)",
+            {day, QString::number(total, 'g', 15), QString::number(no), name, total < 0 ? -total : 0});
 }
 
 // The fixture month is March 2024.
@@ -189,7 +186,8 @@ private Q_SLOTS:
         QList<QStringList> withoutLast;
         for (const QStringList& row : expected)
             withoutLast << row.mid(0, 7) + QStringList{""};
-        QCOMPARE(rowsOf(totalsOnly, {"学号", "姓名", "班级名称", "收费标准", "应收", "已收", "欠费", "最后缴费日期"}),
+        QCOMPARE(rowsOf(totalsOnly,
+                        {"学号", "姓名", "班级名称", "收费标准", "应收", "已收", "欠费", "最后缴费日期"}),
                  withoutLast);
         const OwedFees::Totals quick = OwedFees::periodTotals(OwedFees::Period::month(2024, 3));
         QCOMPARE(OwedFees::totalsLine(quick), OwedFees::totalsLine(t));
@@ -285,7 +283,7 @@ private Q_SLOTS:
 
     void windowExportsTheListUnderThePeriod() {
         fillMarch();
-        exec("INSERT INTO [班级]([班级名称],[班主任]) VALUES('大一班','王'),('小一班','李')");
+        execSql("INSERT INTO [班级]([班级名称],[班主任]) VALUES('大一班','王'),('小一班','李')");
         QStringList opened;
         Export::setOpener([&opened](const QString& path) { opened << path; });
         OwedListWindow w;

@@ -23,12 +23,6 @@
 #include <QTreeView>
 
 namespace {
-void execute(const db::Statement& s) {
-    db::Connection::open().execute(s);
-}
-db::Result query(const db::Statement& s) {
-    return db::Connection::open().query(s);
-}
 QString day(int daysAgo) {
     return db::dateText(QDate::currentDate().addDays(-daysAgo));
 }
@@ -67,7 +61,7 @@ private:
     std::unique_ptr<ScriptedMessages> m_msgs;
 
     static void addPayment(const QString& date, const QString& name, double total = 1) {
-        execute(db::Statement("INSERT INTO [支付工资]([日期],[教师姓名],[合计金额]) VALUES(?,?,?)",
+        execSql(db::Statement("INSERT INTO [支付工资]([日期],[教师姓名],[合计金额]) VALUES(?,?,?)",
                               {date, name, total}));
     }
     static QStringList names(ListWindow* w) {
@@ -99,11 +93,11 @@ private:
     // 一级), 4 李老师 (教学部, no standard), 5 王师傅 (后勤部); the standard
     // 一级 with 基本工资 3000, 补贴 500, 奖金 200.5, 其他 0.
     static void fillStaff() {
-        execute(db::Statement("INSERT INTO [部门] VALUES(1,'教学部'),(2,'后勤部')"));
-        execute(db::Statement(
+        execSql(db::Statement("INSERT INTO [部门] VALUES(1,'教学部'),(2,'后勤部')"));
+        execSql(db::Statement(
             "INSERT INTO [教职工档案]([工号],[姓名],[部门],[工资标准]) VALUES"
             "(3,'张老师','教学部','一级'),(4,'李老师','教学部',''),(5,'王师傅','后勤部','一级')"));
-        execute(db::Statement("INSERT INTO [工资标准]([标准名称],[基本工资],[补贴],[奖金],[其他]) VALUES"
+        execSql(db::Statement("INSERT INTO [工资标准]([标准名称],[基本工资],[补贴],[奖金],[其他]) VALUES"
                               "('二级',2000,100,0,0),('一级',3000,500,200.5,0)"));
     }
     static void pick(SalaryPaymentWindow* w, int group, int member) {
@@ -177,7 +171,7 @@ void TestSalary::printAndDelete() {
     w->press(2);
     QCOMPARE(m_msgs->texts(), (QStringList{"确认删除所选工资支付记录信息吗？", "成功删除"}));
     QCOMPARE(names(w.get()), QStringList{"乙"});
-    QCOMPARE(query(db::Statement("SELECT * FROM [支付工资]")).rowCount(), 1);
+    QCOMPARE(querySql(db::Statement("SELECT * FROM [支付工资]")).rowCount(), 1);
 }
 
 void TestSalary::total_data() {
@@ -280,7 +274,7 @@ void TestSalary::saveThenSaveAgain() {
     click(w.get(), "cmdSave");
     QCOMPARE(m_msgs->texts(), QStringList{"支付工资记录保存成功！"});
 
-    db::Result r = query(db::Statement("SELECT * FROM [支付工资] WHERE [ID]>1"));
+    db::Result r = querySql(db::Statement("SELECT * FROM [支付工资] WHERE [ID]>1"));
     QCOMPARE(r.rowCount(), 1);
     QCOMPARE(r.text("日期"), day(2));
     QCOMPARE(r.value("合计金额").toDouble(), 3550.5);
@@ -305,7 +299,7 @@ void TestSalary::saveThenSaveAgain() {
 
     // Saving again at once: the items without values, a total of 0.
     click(w.get(), "cmdSave");
-    r = query(db::Statement("SELECT * FROM [支付工资] WHERE [ID]>2"));
+    r = querySql(db::Statement("SELECT * FROM [支付工资] WHERE [ID]>2"));
     QCOMPARE(r.rowCount(), 1);
     QCOMPARE(r.value("合计金额").toDouble(), 0.0);
     QVERIFY(r.value("合计金额").isValid());
@@ -319,12 +313,12 @@ void TestSalary::saveAndExit() {
     w->findChild<QCheckBox*>("Check1")->setChecked(true);
     click(w.get(), "cmdSave");
     QVERIFY(!w->isVisible());
-    QCOMPARE(query(db::Statement("SELECT * FROM [支付工资]")).rowCount(), 1);
+    QCOMPARE(querySql(db::Statement("SELECT * FROM [支付工资]")).rowCount(), 1);
 }
 
 void TestSalary::failedSaveKeepsButtonDisabled() {
     auto w = openPayment();
-    execute(db::Statement("DROP TABLE [支付工资]"));
+    execSql(db::Statement("DROP TABLE [支付工资]"));
     click(w.get(), "cmdSave");
     QCOMPARE(m_msgs->last().title, QString("错误"));
     QVERIFY(m_msgs->last().text.contains("支付工资"));

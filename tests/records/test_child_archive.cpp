@@ -39,15 +39,6 @@ void addChild(const QString& name, const QString& sex, const QString& className,
     ChildRecords::insert(c, r);
 }
 
-void execute(const db::Statement& s) {
-    db::Connection c = db::Connection::open();
-    c.execute(s);
-}
-
-int count(const QString& sql) {
-    db::Connection c = db::Connection::open();
-    return c.query(db::Statement(sql)).at(0, 0).toInt();
-}
 } // namespace
 
 class ChildArchiveTest : public QObject {
@@ -85,7 +76,7 @@ void ChildArchiveTest::init() {
     Session::当前用户() = QStringLiteral("超级管理员");
     m_printed.clear();
     Reports::setLauncher([this](QWidget*, int n, const db::Statement& s) { m_printed.append({n, s}); });
-    execute(db::Statement(
+    execSql(db::Statement(
         "INSERT INTO [班级]([班级名称],[班主任]) VALUES ('大一班','王老师'),('大二班','李老师')"));
     addChild(QStringLiteral("张三"), QStringLiteral("男"), QStringLiteral("大一班"));
     addChild(QStringLiteral("小张"), QStringLiteral("男"), QStringLiteral("大一班"));
@@ -146,10 +137,10 @@ void ChildArchiveTest::opensWithAllChildren() {
 }
 
 void ChildArchiveTest::ageColumn() {
-    execute(db::Statement("UPDATE [幼儿档案] SET [出生年月]='' WHERE [学号]=2"));
-    execute(db::Statement("UPDATE [幼儿档案] SET [出生年月]=? WHERE [学号]=3",
+    execSql(db::Statement("UPDATE [幼儿档案] SET [出生年月]='' WHERE [学号]=2"));
+    execSql(db::Statement("UPDATE [幼儿档案] SET [出生年月]=? WHERE [学号]=3",
                           {db::dateText(QDate::currentDate())}));
-    execute(db::Statement("UPDATE [幼儿档案] SET [出生年月]='2016-02-29' WHERE [学号]=4"));
+    execSql(db::Statement("UPDATE [幼儿档案] SET [出生年月]='2016-02-29' WHERE [学号]=4"));
     ChildArchiveWindow* w = open();
     QCOMPARE(w->model()->text(0, 7), 计算年龄(QDate(2019, 5, 20), QDate::currentDate()));
     QVERIFY(!w->model()->text(0, 7).isEmpty());
@@ -241,8 +232,8 @@ void ChildArchiveTest::deleteSelected() {
     QCOMPARE(m_msg->shown[0].text, QStringLiteral("确认删除所选幼儿信息吗？"));
     QCOMPARE(m_msg->last().text, QStringLiteral("成功删除"));
     QCOMPARE(w->model()->rowCount(), 3);
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM [幼儿档案] WHERE [学号] IN (2,4)")), 0);
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM [幼儿档案]")), 3);
+    QCOMPARE(countSql(QStringLiteral("SELECT count(*) FROM [幼儿档案] WHERE [学号] IN (2,4)")), 0);
+    QCOMPARE(countSql(QStringLiteral("SELECT count(*) FROM [幼儿档案]")), 3);
 }
 
 void ChildArchiveTest::modifyOpensTheEditorWithTheRecord() {

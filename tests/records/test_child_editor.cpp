@@ -34,11 +34,6 @@ int childCount() {
     return c.query(db::Statement("SELECT count(*) FROM [幼儿档案]")).at(0, 0).toInt();
 }
 
-void execute(const db::Statement& s) {
-    db::Connection c = db::Connection::open();
-    c.execute(s);
-}
-
 QString pictureFile(const QString& dir, const QString& name, const QSize& size) {
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::darkGreen);
@@ -117,9 +112,9 @@ void ChildEditorTest::init() {
     Session::当前用户() = QStringLiteral("超级管理员");
     m_printed.clear();
     Reports::setLauncher([this](QWidget*, int n, const db::Statement& s) { m_printed.append({n, s}); });
-    execute(db::Statement(
+    execSql(db::Statement(
         "INSERT INTO [班级]([班级名称],[班主任]) VALUES ('大一班','王老师'),('大''二班','李老师')"));
-    execute(db::Statement("INSERT INTO [介绍人]([姓名]) VALUES ('赵介绍')"));
+    execSql(db::Statement("INSERT INTO [介绍人]([姓名]) VALUES ('赵介绍')"));
 }
 
 void ChildEditorTest::cleanup() {

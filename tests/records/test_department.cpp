@@ -14,12 +14,6 @@
 #include <QTest>
 #include <QTreeView>
 
-namespace {
-void execute(const db::Statement& s) {
-    db::Connection::open().execute(s);
-}
-} // namespace
-
 class TestDepartment : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -30,7 +24,7 @@ private Q_SLOTS:
     void init() {
         m_app = std::make_unique<TestAppDir>();
         m_msgs = std::make_unique<ScriptedMessages>();
-        execute(db::Statement("INSERT INTO [部门] VALUES(1,'教学部'),(2,'后勤部'),(3,'财务''室')"));
+        execSql(db::Statement("INSERT INTO [部门] VALUES(1,'教学部'),(2,'后勤部'),(3,'财务''室')"));
     }
     void cleanup() {
         m_msgs.reset();
@@ -99,7 +93,7 @@ void TestDepartment::add() {
 }
 
 void TestDepartment::deleteSelected() {
-    execute(db::Statement("INSERT INTO [教职工档案]([工号],[姓名],[部门]) VALUES(1,'甲','后勤部')"));
+    execSql(db::Statement("INSERT INTO [教职工档案]([工号],[姓名],[部门]) VALUES(1,'甲','后勤部')"));
     auto w = open();
     for (int row : {0, 1})
         w->list()->selectionModel()->select(w->model()->index(row, 0),

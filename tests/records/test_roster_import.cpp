@@ -23,16 +23,6 @@ using namespace RosterImport;
 
 namespace {
 
-void execute(const db::Statement& s) {
-    db::Connection c = db::Connection::open();
-    c.execute(s);
-}
-
-int count(const QString& sql) {
-    db::Connection c = db::Connection::open();
-    return c.query(db::Statement(sql)).at(0, 0).toInt();
-}
-
 QStringList column(const QString& sql, const QString& name) {
     db::Connection c = db::Connection::open();
     QStringList out;
@@ -85,8 +75,8 @@ private Q_SLOTS:
         m_app = std::make_unique<TestAppDir>();
         m_msg = std::make_unique<ScriptedMessages>();
         Session::当前用户() = QStringLiteral("超级管理员");
-        execute(db::Statement("INSERT INTO [班级]([班级名称]) VALUES ('大一班'),('大二班')"));
-        execute(db::Statement("INSERT INTO [幼儿档案]([姓名],[出生年月]) VALUES ('王五','2018-03-04')"));
+        execSql(db::Statement("INSERT INTO [班级]([班级名称]) VALUES ('大一班'),('大二班')"));
+        execSql(db::Statement("INSERT INTO [幼儿档案]([姓名],[出生年月]) VALUES ('王五','2018-03-04')"));
     }
     void cleanup() {
         m_msg.reset();
@@ -166,8 +156,8 @@ private Q_SLOTS:
         QCOMPARE(c.duplicates[1].row, 9);
         QCOMPARE(c.duplicates[1].what, QStringLiteral("第3行"));
         QVERIFY_THROWS_EXCEPTION(db::Error, store(Kind::Children, c, {}));
-        QCOMPARE(count("SELECT count(*) FROM [幼儿档案]"), 1);
-        QCOMPARE(count("SELECT count(*) FROM [班级]"), 2);
+        QCOMPARE(countSql("SELECT count(*) FROM [幼儿档案]"), 1);
+        QCOMPARE(countSql("SELECT count(*) FROM [班级]"), 2);
     }
 
     void missingCreatedAndDuplicatesSkippedOrKept() {
@@ -189,27 +179,27 @@ private Q_SLOTS:
         QCOMPARE(column("SELECT * FROM [介绍人]", QStringLiteral("姓名")), QStringList{"刘阿姨"});
         QCOMPARE(column("SELECT * FROM [收费标准]", QStringLiteral("标准名称")), QStringList{"全托"});
 
-        execute(db::Statement("DELETE FROM [幼儿档案] WHERE [学号]>1"));
+        execSql(db::Statement("DELETE FROM [幼儿档案] WHERE [学号]>1"));
         Choices keep;
         keep.keepDuplicates.insert(4);
         const Checked again = checkFile(Kind::Children, path);
         QVERIFY(again.missing.isEmpty());
         QCOMPARE(store(Kind::Children, again, keep), 3);
-        QCOMPARE(count("SELECT count(*) FROM [幼儿档案] WHERE [姓名]='王五'"), 2);
+        QCOMPARE(countSql("SELECT count(*) FROM [幼儿档案] WHERE [姓名]='王五'"), 2);
     }
 
     // A failure in the middle of storing leaves the database as it was.
     void failureStoresNothing() {
         const QString path = m_app->file(QStringLiteral("名单.csv"));
         writeFile(path, QStringLiteral("姓名,班级\n甲,大九班\n乙,大九班\n坏,大九班\n丁,大九班\n").toUtf8());
-        execute(db::Statement("CREATE TRIGGER refuse_one BEFORE INSERT ON [幼儿档案] WHEN NEW.[姓名]='坏' "
+        execSql(db::Statement("CREATE TRIGGER refuse_one BEFORE INSERT ON [幼儿档案] WHEN NEW.[姓名]='坏' "
                               "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
         const Checked c = checkFile(Kind::Children, path);
         Choices choices;
         choices.createMissing = true;
         QVERIFY_THROWS_EXCEPTION(db::Error, store(Kind::Children, c, choices));
-        QCOMPARE(count("SELECT count(*) FROM [幼儿档案]"), 1);
-        QCOMPARE(count("SELECT count(*) FROM [班级]"), 2);
+        QCOMPARE(countSql("SELECT count(*) FROM [幼儿档案]"), 1);
+        QCOMPARE(countSql("SELECT count(*) FROM [班级]"), 2);
     }
 
     void staffRoster() {
@@ -236,8 +226,8 @@ private Q_SLOTS:
     // The children list exported by the program imports back into an empty
     // database as the same records.
     void exportThenImport() {
-        execute(db::Statement("DELETE FROM [幼儿档案]"));
-        execute(db::Statement(
+        execSql(db::Statement("DELETE FROM [幼儿档案]"));
+        execSql(db::Statement(
             "INSERT INTO [幼儿档案]([姓名],[性别],[民族],[家庭住址],[联系电话],[出生年月],[入学年月],"
             "[父亲姓名],[父亲单位],[父亲电话],[母亲姓名],[母亲单位],[母亲电话],[班级名称],[介绍人],[评语],"
             "[收费标准],[备注],[照片]) VALUES "
@@ -268,7 +258,7 @@ private Q_SLOTS:
         QCOMPARE(Export::write(Export::fromView(w->list(), QStringLiteral("学生档案信息")), path), QString());
         w.reset();
 
-        execute(db::Statement("DELETE FROM [幼儿档案]"));
+        execSql(db::Statement("DELETE FROM [幼儿档案]"));
         const Checked c = checkFile(Kind::Children, path);
         QVERIFY(c.problems.isEmpty());
         QCOMPARE(store(Kind::Children, c, {}), 2);
@@ -300,7 +290,7 @@ private Q_SLOTS:
             w.findChild<QLabel*>(QStringLiteral("lblMissing"))->text().contains(QStringLiteral("大九班")));
         w.findChild<QPushButton*>(QStringLiteral("cmdImport"))->click();
         QCOMPARE(m_msg->last().title, QStringLiteral("错误"));
-        QCOMPARE(count("SELECT count(*) FROM [幼儿档案]"), 1);
+        QCOMPARE(countSql("SELECT count(*) FROM [幼儿档案]"), 1);
     }
 
     void commandLine() {
@@ -314,7 +304,7 @@ private Q_SLOTS:
         QVERIFY2(r.err.contains(QStringLiteral("第3行：姓名是必填项目")), qPrintable(r.err));
         QVERIFY(r.err.contains(QStringLiteral("第4行：出生年月“2022-13-01”不是有效的日期")));
         QVERIFY(r.err.contains(QStringLiteral("第5行：班级“大九班”不存在")));
-        QCOMPARE(count("SELECT count(*) FROM [幼儿档案]"), 1);
+        QCOMPARE(countSql("SELECT count(*) FROM [幼儿档案]"), 1);
 
         const QString good = dir.file(QStringLiteral("good.csv"));
         writeFile(
@@ -325,12 +315,12 @@ private Q_SLOTS:
         r = runProgram(dir, {"import", "children", good, "--create-missing", "--dry-run"});
         QCOMPARE(r.exitCode, 0);
         QVERIFY(r.out.contains(QStringLiteral("2")));
-        QCOMPARE(count("SELECT count(*) FROM [幼儿档案]"), 1);
-        QCOMPARE(count("SELECT count(*) FROM [班级]"), 2);
+        QCOMPARE(countSql("SELECT count(*) FROM [幼儿档案]"), 1);
+        QCOMPARE(countSql("SELECT count(*) FROM [班级]"), 2);
         r = runProgram(dir, {"import", "children", good, "--create-missing"});
         QCOMPARE(r.exitCode, 0);
         QVERIFY2(r.out.contains(QStringLiteral("成功导入2名幼儿的档案")), qPrintable(r.out));
-        QCOMPARE(count("SELECT count(*) FROM [幼儿档案]"), 3);
+        QCOMPARE(countSql("SELECT count(*) FROM [幼儿档案]"), 3);
 
         r = runProgram(dir, {"import", "staff", dir.file(QStringLiteral("none.csv"))});
         QCOMPARE(r.exitCode, 1);

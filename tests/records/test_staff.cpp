@@ -28,12 +28,6 @@
 #include <functional>
 
 namespace {
-void execute(const db::Statement& s) {
-    db::Connection::open().execute(s);
-}
-db::Result query(const db::Statement& s) {
-    return db::Connection::open().query(s);
-}
 void type(QWidget* field, const QString& text) {
     field->setFocus();
     if (auto* e = qobject_cast<QLineEdit*>(field)) e->clear();
@@ -76,7 +70,7 @@ private:
 
     static void addDepartments(const QStringList& names) {
         for (const QString& n : names)
-            execute(db::Statement("INSERT INTO [部门] VALUES(NULL, ?)", {n}));
+            execSql(db::Statement("INSERT INTO [部门] VALUES(NULL, ?)", {n}));
     }
     static std::unique_ptr<StaffEditor> openEditor(const QString& caption = StaffNames::addCaption,
                                                    const QString& tag = QString()) {
@@ -116,8 +110,8 @@ void TestStaff::newRecordStartsFilledIn() {
     QFETCH(bool, withStaff);
     QFETCH(QString, number);
     addDepartments({"教学部", "后勤部"});
-    execute(db::Statement("INSERT INTO [工资标准]([标准名称]) VALUES('一级'),('二级')"));
-    if (withStaff) execute(db::Statement("INSERT INTO [教职工档案]([工号],[姓名]) VALUES(3,'甲'),(7,'乙')"));
+    execSql(db::Statement("INSERT INTO [工资标准]([标准名称]) VALUES('一级'),('二级')"));
+    if (withStaff) execSql(db::Statement("INSERT INTO [教职工档案]([工号],[姓名]) VALUES(3,'甲'),(7,'乙')"));
 
     auto e = openEditor();
     QCOMPARE(text(e.get(), 0)->text(), number);
@@ -153,12 +147,12 @@ void TestStaff::requiredFields() {
     QCOMPARE(m_msgs->last().title, QString("错误"));
     QCOMPARE(m_msgs->last().icon, QMessageBox::Critical);
     QVERIFY(e->isVisible());
-    QCOMPARE(query(db::Statement("SELECT * FROM [教职工档案]")).rowCount(), 0);
+    QCOMPARE(querySql(db::Statement("SELECT * FROM [教职工档案]")).rowCount(), 0);
 }
 
 void TestStaff::addThenModify() {
     addDepartments({"教学部", "后勤部"});
-    execute(db::Statement("INSERT INTO [工资标准]([标准名称]) VALUES('一级')"));
+    execSql(db::Statement("INSERT INTO [工资标准]([标准名称]) VALUES('一级')"));
     auto list = openList();
     {
         auto e = openEditor();
@@ -174,7 +168,7 @@ void TestStaff::addThenModify() {
         QCOMPARE(m_msgs->last().title, QString("提示"));
         QVERIFY(!e->isVisible());
     }
-    db::Result r = query(StaffRecords::recordStatement(1));
+    db::Result r = querySql(StaffRecords::recordStatement(1));
     QCOMPARE(r.rowCount(), 1);
     QCOMPARE(r.text("姓名"), QString("O'Neil 王"));
     QCOMPARE(r.text("性别"), QString("女"));
@@ -210,7 +204,7 @@ void TestStaff::addThenModify() {
         QCOMPARE(m_msgs->texts(), QStringList{"修改成功。"});
         QVERIFY(!e->isVisible());
     }
-    r = query(StaffRecords::recordStatement(1));
+    r = querySql(StaffRecords::recordStatement(1));
     QCOMPARE(r.text("职务"), QString("园长"));
     QCOMPARE(r.text("性别"), QString("男"));
     QCOMPARE(r.text("入园日期"), QString("2020-09-01"));
@@ -241,7 +235,7 @@ void TestStaff::photoCopiedUnchanged() {
     QCOMPARE(e->photo()->path(), source);
     click(e.get(), "cmdSave");
 
-    const QString stored = query(StaffRecords::recordStatement(1)).text("照片");
+    const QString stored = querySql(StaffRecords::recordStatement(1)).text("照片");
     const QFileInfo info(stored);
     QCOMPARE(QDir::cleanPath(info.absolutePath()), QDir::cleanPath(m_app->file("Photo")));
     QCOMPARE(info.fileName().size(), 18 + 4);
@@ -255,7 +249,7 @@ void TestStaff::photoCopiedUnchanged() {
     auto again = openEditor(StaffNames::modifyCaption, "1");
     QCOMPARE(again->photo()->path(), stored);
     click(again.get(), "cmdSave");
-    QCOMPARE(query(StaffRecords::recordStatement(1)).text("照片"), stored);
+    QCOMPARE(querySql(StaffRecords::recordStatement(1)).text("照片"), stored);
     QCOMPARE(QDir(m_app->file("Photo")).entryList(QDir::Files).size(), 1);
 }
 
@@ -288,7 +282,7 @@ void TestStaff::enterMovesAlongTheFields() {
 
 void TestStaff::listToolbar() {
     addDepartments({"教学部"});
-    execute(db::Statement("INSERT INTO [教职工档案]([工号],[姓名],[部门]) VALUES(5,'甲','教学部'),"
+    execSql(db::Statement("INSERT INTO [教职工档案]([工号],[姓名],[部门]) VALUES(5,'甲','教学部'),"
                           "(9,'乙','教学部'),(12,'丙','教学部')"));
     QList<std::pair<int, db::Statement>> printed;
     Reports::setLauncher([&](QWidget*, int n, const db::Statement& s) { printed.append({n, s}); });
@@ -335,7 +329,7 @@ void TestStaff::listToolbar() {
     w->press(3);
     QCOMPARE(m_msgs->texts(), (QStringList{"确认删除所选教职工档案信息吗？", "成功删除"}));
     QCOMPARE(w->model()->rowCount(), 1);
-    db::Result left = query(db::Statement("SELECT [工号] FROM [教职工档案]"));
+    db::Result left = querySql(db::Statement("SELECT [工号] FROM [教职工档案]"));
     QCOMPARE(left.rowCount(), 1);
     QCOMPARE(left.text("工号"), QString("9"));
 }
@@ -358,7 +352,7 @@ void TestStaff::departmentAddedWhileEditing() {
 }
 
 void TestStaff::salaryStandardAddedWhileEditing() {
-    execute(db::Statement("INSERT INTO [工资标准]([标准名称]) VALUES('一级')"));
+    execSql(db::Statement("INSERT INTO [工资标准]([标准名称]) VALUES('一级')"));
     auto e = openEditor();
     std::unique_ptr<QWidget> standard(Windows::create("frm工资标准设置", e.get()));
     standard->setWindowTitle("添加工资标准");

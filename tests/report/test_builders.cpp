@@ -14,8 +14,8 @@
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
@@ -33,16 +33,12 @@ QStringList allTexts(const ReportEngine& e) {
         out << texts(e, i);
     return out;
 }
-void exec(const QString& sql, const QVariantList& values = {}) {
-    db::Connection c = db::Connection::open();
-    c.execute(db::Statement(sql, values));
-}
 void addChildren(int n, int firstNo = 1) {
     for (int i = 0; i < n; ++i)
-        exec(QStringLiteral(
-                 "INSERT INTO [幼儿档案] ([学号],[姓名],[性别],[班级名称],[出生年月]) VALUES (?,?,?,?,?)"),
-             {firstNo + i, QStringLiteral("孩子%1").arg(i), QStringLiteral("男"), QStringLiteral("大一班"),
-              QStringLiteral("2020-01-02")});
+        execSql(QStringLiteral(
+                    "INSERT INTO [幼儿档案] ([学号],[姓名],[性别],[班级名称],[出生年月]) VALUES (?,?,?,?,?)"),
+                {firstNo + i, QStringLiteral("孩子%1").arg(i), QStringLiteral("男"), QStringLiteral("大一班"),
+                 QStringLiteral("2020-01-02")});
 }
 QString pdfText(const QString& pdf) {
     QProcess p;
@@ -66,7 +62,7 @@ private Q_SLOTS:
         Session::当前用户() = QStringLiteral("超级管理员");
         for (const char* t :
              {"幼儿档案", "幼儿收退费", "借贷登记", "其他收支", "支付工资", "教职工档案", "支付佣金"})
-            exec(QStringLiteral("DELETE FROM [%1]").arg(QString::fromUtf8(t)));
+            execSql(QStringLiteral("DELETE FROM [%1]").arg(QString::fromUtf8(t)));
     }
     void cleanup() { m_dir.reset(); }
 
@@ -123,10 +119,10 @@ private Q_SLOTS:
 
     void nineReceiptsOnThreePages() {
         for (int i = 0; i < 9; ++i)
-            exec(QStringLiteral(
-                     "INSERT INTO [幼儿收退费] ([日期],[合计金额],[学生姓名],[管理费],[保教费],[退费]) "
-                     "VALUES ('2024-03-05', ?, ?, 300, 2380, NULL)"),
-                 {2680, i == 0 ? QString() : QStringLiteral("小明%1").arg(i)});
+            execSql(QStringLiteral(
+                        "INSERT INTO [幼儿收退费] ([日期],[合计金额],[学生姓名],[管理费],[保教费],[退费]) "
+                        "VALUES ('2024-03-05', ?, ?, 300, 2380, NULL)"),
+                    {2680, i == 0 ? QString() : QStringLiteral("小明%1").arg(i)});
         ReportEngine e;
         QVERIFY(ReportBuilders::build(e, 8, all(QStringLiteral("幼儿收退费")), nullptr));
         QCOMPARE(e.GetPages(), 3);
@@ -224,33 +220,34 @@ private Q_SLOTS:
                 break;
             case 2:
                 number = QStringLiteral("13900000000");
-                exec(QStringLiteral("INSERT INTO [教职工档案] ([工号],[姓名],[手机]) VALUES (?,?,?)"),
-                     {i + 1, name, number});
+                execSql(QStringLiteral("INSERT INTO [教职工档案] ([工号],[姓名],[手机]) VALUES (?,?,?)"),
+                        {i + 1, name, number});
                 break;
             case 4:
-                exec(QStringLiteral("INSERT INTO [借贷登记] ([日期],[借贷类型],[金额],[相关人员]) "
-                                    "VALUES ('2024-01-01','借入',1662.55,?)"),
-                     {name});
+                execSql(QStringLiteral("INSERT INTO [借贷登记] ([日期],[借贷类型],[金额],[相关人员]) "
+                                       "VALUES ('2024-01-01','借入',1662.55,?)"),
+                        {name});
                 break;
             case 5:
-                exec(QStringLiteral("INSERT INTO [其他收支] ([日期],[类型],[金额],[收支项目]) "
-                                    "VALUES ('2024-01-01','收入',1662.55,?)"),
-                     {name});
+                execSql(QStringLiteral("INSERT INTO [其他收支] ([日期],[类型],[金额],[收支项目]) "
+                                       "VALUES ('2024-01-01','收入',1662.55,?)"),
+                        {name});
                 break;
             case 7:
-                exec(QStringLiteral("INSERT INTO [幼儿收退费] ([日期],[合计金额],[学号],[学生姓名],[保教费]) "
-                                    "VALUES ('2024-01-01',1662.55,?,?,662.55)"),
-                     {i + 1, name});
+                execSql(
+                    QStringLiteral("INSERT INTO [幼儿收退费] ([日期],[合计金额],[学号],[学生姓名],[保教费]) "
+                                   "VALUES ('2024-01-01',1662.55,?,?,662.55)"),
+                    {i + 1, name});
                 break;
             case 10:
-                exec(QStringLiteral("INSERT INTO [支付工资] ([日期],[合计金额],[工号],[教师姓名]) "
-                                    "VALUES ('2024-01-01',1662.55,?,?)"),
-                     {i + 1, name});
+                execSql(QStringLiteral("INSERT INTO [支付工资] ([日期],[合计金额],[工号],[教师姓名]) "
+                                       "VALUES ('2024-01-01',1662.55,?,?)"),
+                        {i + 1, name});
                 break;
             case 11:
-                exec(QStringLiteral("INSERT INTO [支付佣金] ([日期],[介绍人姓名],[支付金额]) "
-                                    "VALUES ('2024-01-01',?,1662.55)"),
-                     {name});
+                execSql(QStringLiteral("INSERT INTO [支付佣金] ([日期],[介绍人姓名],[支付金额]) "
+                                       "VALUES ('2024-01-01',?,1662.55)"),
+                        {name});
                 break;
             case 12:
                 journal << QStringList{"2024-01-01", number, "", name, "", ""};
@@ -337,16 +334,20 @@ private Q_SLOTS:
             const char* insert;
         } more[] = {
             {"card", 0, "幼儿档案", "INSERT INTO [幼儿档案] ([学号],[姓名],[性别]) VALUES (1,'一小日','男')"},
-            {"staff", 2, "教职工档案", "INSERT INTO [教职工档案] ([工号],[姓名],[性别]) VALUES (1,'一小日','女')"},
+            {"staff", 2, "教职工档案",
+             "INSERT INTO [教职工档案] ([工号],[姓名],[性别]) VALUES (1,'一小日','女')"},
             {"introducers", 3, "介绍人", "INSERT INTO [介绍人] ([姓名],[性别]) VALUES ('一小日','女')"},
             {"other", 5, "其他收支",
-             "INSERT INTO [其他收支] ([日期],[收支项目],[类型],[金额]) VALUES ('2024-01-01','一小日','收入',10)"},
+             "INSERT INTO [其他收支] ([日期],[收支项目],[类型],[金额]) VALUES "
+             "('2024-01-01','一小日','收入',10)"},
             {"receipt", 8, "幼儿收退费",
-             "INSERT INTO [幼儿收退费] ([日期],[合计金额],[学号],[学生姓名]) VALUES ('2024-01-01',100,'1','一小日')"},
+             "INSERT INTO [幼儿收退费] ([日期],[合计金额],[学号],[学生姓名]) VALUES "
+             "('2024-01-01',100,'1','一小日')"},
             {"health", 9, "幼儿体检",
              "INSERT INTO [幼儿体检] ([体检时间],[学号],[学生姓名]) VALUES ('2024-01-01','1','一小日')"},
             {"salaries", 10, "支付工资",
-             "INSERT INTO [支付工资] ([日期],[合计金额],[工号],[教师姓名]) VALUES ('2024-01-01',10,1,'一小日')"},
+             "INSERT INTO [支付工资] ([日期],[合计金额],[工号],[教师姓名]) VALUES "
+             "('2024-01-01',10,1,'一小日')"},
             {"commissions", 11, "支付佣金",
              "INSERT INTO [支付佣金] ([日期],[介绍人姓名],[支付金额]) VALUES ('2024-01-01','一小日',10)"},
         };
@@ -359,8 +360,8 @@ private Q_SLOTS:
         QFETCH(QString, table);
         QFETCH(QString, insert);
         QFETCH(QStringList, expected);
-        exec(QStringLiteral("DELETE FROM [%1]").arg(table));
-        exec(insert);
+        execSql(QStringLiteral("DELETE FROM [%1]").arg(table));
+        execSql(insert);
         ReportEngine e;
         ReportBuilders::installPageNumbers(e);
         QVERIFY(ReportBuilders::build(e, report, all(table), nullptr));
@@ -382,24 +383,25 @@ private Q_SLOTS:
     void totalsLines() {
         for (auto [type, amount] :
              {std::pair{"借入", 1000.0}, {"收回", 200.0}, {"归还", 300.0}, {"借出", 100.0}})
-            exec(QStringLiteral(
-                     "INSERT INTO [借贷登记] ([日期],[借贷类型],[金额]) VALUES ('2024-01-01', ?, ?)"),
-                 {QString::fromUtf8(type), amount});
+            execSql(QStringLiteral(
+                        "INSERT INTO [借贷登记] ([日期],[借贷类型],[金额]) VALUES ('2024-01-01', ?, ?)"),
+                    {QString::fromUtf8(type), amount});
         ReportEngine loans;
         ReportBuilders::build(loans, 4, all(QStringLiteral("借贷登记")), nullptr);
         QVERIFY(texts(loans, 1).contains(
             QStringLiteral(" 金额合计=借入+收回-归还-借出=1000.00+200.00-300.00-100.00=￥800.00")));
 
-        exec(QStringLiteral(
+        execSql(QStringLiteral(
             "INSERT INTO [其他收支] ([日期],[类型],[金额]) VALUES ('2024-01-01','收入',500.5)"));
-        exec(QStringLiteral("INSERT INTO [其他收支] ([日期],[类型],[金额]) VALUES ('2024-01-01','支出',20)"));
+        execSql(
+            QStringLiteral("INSERT INTO [其他收支] ([日期],[类型],[金额]) VALUES ('2024-01-01','支出',20)"));
         ReportEngine income;
         ReportBuilders::build(income, 5, all(QStringLiteral("其他收支")), nullptr);
         QVERIFY(texts(income, 1).contains(QStringLiteral(" 金额合计=收入-支出=500.50-20.00=￥480.50")));
 
-        exec(QStringLiteral(
+        execSql(QStringLiteral(
             "INSERT INTO [支付工资] ([日期],[合计金额],[工号]) VALUES ('2024-01-01',1500,'7')"));
-        exec(QStringLiteral(
+        execSql(QStringLiteral(
             "INSERT INTO [支付工资] ([日期],[合计金额],[工号]) VALUES ('2024-01-01',1250.5,'8')"));
         ReportEngine salary;
         ReportBuilders::build(salary, 10, all(QStringLiteral("支付工资")), nullptr);
@@ -476,12 +478,12 @@ private Q_SLOTS:
         QImage img(60, 80, QImage::Format_RGB32);
         img.fill(Qt::blue);
         QVERIFY(img.save(photo));
-        exec(QStringLiteral("INSERT INTO [幼儿档案] ([学号],[姓名],[照片],[备注]) VALUES (42,'甲',?,'')"),
-             {photo});
-        exec(QStringLiteral(
-                 "INSERT INTO [幼儿档案] ([学号],[姓名],[照片],[备注]) VALUES (43,'乙','/no/such.jpg',?)"),
-             {QString(600, QChar(u'长'))});
-        exec(QStringLiteral("INSERT INTO [幼儿档案] ([学号],[姓名],[照片]) VALUES (44,'丙','')"));
+        execSql(QStringLiteral("INSERT INTO [幼儿档案] ([学号],[姓名],[照片],[备注]) VALUES (42,'甲',?,'')"),
+                {photo});
+        execSql(QStringLiteral(
+                    "INSERT INTO [幼儿档案] ([学号],[姓名],[照片],[备注]) VALUES (43,'乙','/no/such.jpg',?)"),
+                {QString(600, QChar(u'长'))});
+        execSql(QStringLiteral("INSERT INTO [幼儿档案] ([学号],[姓名],[照片]) VALUES (44,'丙','')"));
         ReportEngine e;
         ReportBuilders::installPageNumbers(e);
         QVERIFY(ReportBuilders::build(e, 0, all(QStringLiteral("幼儿档案")), nullptr));

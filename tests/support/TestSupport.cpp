@@ -5,16 +5,17 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
-#include <QTimer>
-#include <QProcess>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTest>
+#include <QTimer>
 #include <sqlite3.h>
 
 QStringList ScriptedMessages::texts() const {
     QStringList t;
-    for (const Shown& s : shown) t << s.text;
+    for (const Shown& s : shown)
+        t << s.text;
     return t;
 }
 
@@ -32,7 +33,8 @@ QMessageBox::StandardButton ScriptedMessages::box(QWidget*, QMessageBox::Icon ic
 
 QString ScriptedMessages::nextPath(const QString& kind, const QString& caption) {
     shown.append({kind, QMessageBox::NoIcon, caption, QString(), {}});
-    if (!answers.isEmpty() && answers.head().typeId() == QMetaType::QString) return answers.dequeue().toString();
+    if (!answers.isEmpty() && answers.head().typeId() == QMetaType::QString)
+        return answers.dequeue().toString();
     return {};
 }
 
@@ -49,7 +51,8 @@ std::optional<QString> ScriptedMessages::inputText(QWidget*, const QString& titl
                                                    const QString&, QLineEdit::EchoMode echo) {
     shown.append(
         {QStringLiteral("input"), QMessageBox::NoIcon, title, label, {}, QMessageBox::NoButton, echo});
-    if (!answers.isEmpty() && answers.head().typeId() == QMetaType::QString) return answers.dequeue().toString();
+    if (!answers.isEmpty() && answers.head().typeId() == QMetaType::QString)
+        return answers.dequeue().toString();
     return std::nullopt;
 }
 
@@ -64,8 +67,12 @@ TestAppDir::TestAppDir() {
     AppPaths::setAppDir(m_dir.path());
 }
 
-QString TestAppDir::file(const QString& relative) const { return QDir(m_dir.path()).filePath(relative); }
-QString TestAppDir::databaseFile() const { return file(QStringLiteral("Data/Data.db")); }
+QString TestAppDir::file(const QString& relative) const {
+    return QDir(m_dir.path()).filePath(relative);
+}
+QString TestAppDir::databaseFile() const {
+    return file(QStringLiteral("Data/Data.db"));
+}
 
 namespace {
 QStringList execOnFile(const QString& databaseFile, const QString& sql) {
@@ -123,7 +130,8 @@ ProgramRun runProgram(const TestAppDir& dir, const QStringList& args, int timeou
 }
 
 void typeText(QWidget* widget, const QString& text) {
-    for (const QChar c : text) QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
 void onModal(std::function<void(QDialog*)> fn) {
@@ -137,4 +145,20 @@ void onModal(std::function<void(QDialog*)> fn) {
         }
     });
     timer->start();
+}
+
+void execSql(const db::Statement& statement) {
+    db::Connection::open().execute(statement);
+}
+
+void execSql(const QString& sql, const QVariantList& values) {
+    execSql(db::Statement(sql, values));
+}
+
+db::Result querySql(const db::Statement& statement) {
+    return db::Connection::open().query(statement);
+}
+
+int countSql(const QString& sql) {
+    return querySql(db::Statement(sql)).at(0, 0).toInt();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Shared fixtures for the tests: a scripted message service, a private copy
 // of the installed application directory, and typing Chinese text.
+#include "data/Database.h"
 #include "ui/Messages.h"
 
 #include <QList>
@@ -65,6 +66,17 @@ public:
 private:
     QTemporaryDir m_dir;
 };
+
+// One statement on the test installation's database, each on a connection
+// of its own as the program's operations open them.
+void execSql(const db::Statement& statement);
+void execSql(const QString& sql, const QVariantList& values = {});
+inline void execSql(const char* sql) {
+    execSql(QString::fromUtf8(sql));
+}
+db::Result querySql(const db::Statement& statement);
+// The first cell of the first row, as a number (a count).
+int countSql(const QString& sql);
 
 // Turns the database file into one as an earlier version of the program made
 // it: the installed tables and rows without the date indexes. Works on the

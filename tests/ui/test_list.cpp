@@ -38,11 +38,6 @@ void recordExport(const QString& title, QAbstractItemView* list, const db::State
     ++exported.calls;
 }
 
-void exec(const QString& sql, const QVariantList& values = {}) {
-    db::Connection c = db::Connection::open();
-    c.execute(db::Statement(sql, values));
-}
-
 int count(const QString& table) {
     db::Connection c = db::Connection::open();
     return c.query(db::Statement(QStringLiteral("SELECT * FROM [%1]").arg(table))).rowCount();
@@ -200,9 +195,9 @@ private slots:
     }
 
     void periodListWithHiddenKey() {
-        exec("INSERT INTO [借贷登记] VALUES (10, '2024-01-01', '借入', 300, '张', '')");
-        exec("INSERT INTO [借贷登记] VALUES (11, '2024-01-31', '归还', 1250.5, '李', NULL)");
-        exec("INSERT INTO [借贷登记] VALUES (12, '2024-02-01', '借出', 5, '王', '')");
+        execSql("INSERT INTO [借贷登记] VALUES (10, '2024-01-01', '借入', 300, '张', '')");
+        execSql("INSERT INTO [借贷登记] VALUES (11, '2024-01-31', '归还', 1250.5, '李', NULL)");
+        execSql("INSERT INTO [借贷登记] VALUES (12, '2024-02-01', '借出', 5, '王', '')");
         LoanWindow w;
         w.show();
         QCOMPARE(w.model()->rowCount(), 2); // both end days included
@@ -253,7 +248,7 @@ private slots:
     }
 
     void gatedButtonRefusedWithoutPermission() {
-        exec("INSERT INTO [用户] ([用户名], [密码]) VALUES ('无权', '')");
+        execSql("INSERT INTO [用户] ([用户名], [密码]) VALUES ('无权', '')");
         Session::当前用户() = "无权";
         int printed = 0;
         Reports::setLauncher([&](QWidget*, int, const db::Statement&) { ++printed; });
@@ -273,7 +268,7 @@ private slots:
 
     void namesAsKeysDeleteWithOneBoundStatement() {
         for (const QString& n : QStringList{"甲'标准", "乙", "丙"})
-            exec("INSERT INTO [收费标准] ([标准名称], [管理费]) VALUES (?, 1)", {n});
+            execSql("INSERT INTO [收费标准] ([标准名称], [管理费]) VALUES (?, 1)", {n});
         ListWindowConfig c;
         c.name = "frm收费标准";
         c.listName = "lvShouFei";
@@ -299,14 +294,14 @@ private slots:
         QCOMPARE(w.model()->text(0, 1), QStringLiteral("乙"));
 
         // The base-data lists keep their rows when the query finds none.
-        exec("DELETE FROM [收费标准]");
+        execSql("DELETE FROM [收费标准]");
         QVERIFY(w.refill());
         QCOMPARE(w.model()->rowCount(), 1);
     }
 
     void keysFromLastSelectedToFirst() {
         for (int i = 0; i < 4; ++i)
-            exec("INSERT INTO [借贷登记] ([日期]) VALUES ('2024-01-05')");
+            execSql("INSERT INTO [借贷登记] ([日期]) VALUES ('2024-01-05')");
         LoanWindow w;
         w.show();
         auto* sel = w.list()->selectionModel();
@@ -319,7 +314,7 @@ private slots:
     }
 
     void failedFillKeepsTheList() {
-        exec("INSERT INTO [借贷登记] ([日期]) VALUES ('2024-01-05')");
+        execSql("INSERT INTO [借贷登记] ([日期]) VALUES ('2024-01-05')");
         LoanWindow w;
         QSignalSpy spy(&w, &ListWindow::filled);
         w.show();
@@ -334,9 +329,9 @@ private slots:
     // Enter in a text filter runs the query; dates typed in the bar are read
     // whole; a two-line remark keeps every row single-height.
     void filterKeysAndOneLineRows() {
-        exec("INSERT INTO [借贷登记] VALUES (10, '2024-01-05', '借入', 300, '张', '第一行\n第二行')");
-        exec("INSERT INTO [借贷登记] VALUES (11, '2024-01-06', '归还', 20, '李', '一行')");
-        exec("INSERT INTO [借贷登记] VALUES (12, '2024-03-05', '借出', 5, '王', '')");
+        execSql("INSERT INTO [借贷登记] VALUES (10, '2024-01-05', '借入', 300, '张', '第一行\n第二行')");
+        execSql("INSERT INTO [借贷登记] VALUES (11, '2024-01-06', '归还', 20, '李', '一行')");
+        execSql("INSERT INTO [借贷登记] VALUES (12, '2024-03-05', '借出', 5, '王', '')");
         PersonLoanWindow w;
         w.show();
         w.activateWindow();
@@ -347,7 +342,7 @@ private slots:
         QCOMPARE(remark.data(Qt::DisplayRole).toString(), QStringLiteral("第一行↵第二行"));
         QCOMPARE(remark.data(Qt::ToolTipRole).toString(), QStringLiteral("第一行\n第二行"));
         const int twoLineRow = w.list()->visualRect(w.model()->index(0, 1)).height();
-        exec("UPDATE [借贷登记] SET [备注]='一行' WHERE [ID]=10");
+        execSql("UPDATE [借贷登记] SET [备注]='一行' WHERE [ID]=10");
         w.refill();
         QCOMPARE(w.list()->visualRect(w.model()->index(0, 1)).height(), twoLineRow);
 
