@@ -49,6 +49,22 @@ QChart* cleared(QChartView* view, const QString& title) {
     return chart;
 }
 
+// Categories along the bottom, values from `low` to `high` up the left, for
+// every series the chart holds.
+void addAxes(QChart* chart, const QStringList& categories, double low, double high, const QString& format) {
+    auto* bottom = new QBarCategoryAxis;
+    bottom->append(categories);
+    auto* left = new QValueAxis;
+    left->setRange(low, high);
+    left->setLabelFormat(format);
+    chart->addAxis(bottom, Qt::AlignBottom);
+    chart->addAxis(left, Qt::AlignLeft);
+    for (QAbstractSeries* s : chart->series()) {
+        s->attachAxis(bottom);
+        s->attachAxis(left);
+    }
+}
+
 double yuan(qint64 cents) {
     return double(cents) / 100.0;
 }
@@ -168,17 +184,7 @@ void OverviewWindow::fillCharts(const QList<QPair<QString, int>>& classes) {
     bars->append(expense);
     money->addSeries(bars);
     money->addSeries(net);
-    auto* months = new QBarCategoryAxis;
-    months->append(monthLabels);
-    auto* amounts = new QValueAxis;
-    amounts->setRange(low, high > low ? high * 1.1 : low + 1);
-    amounts->setLabelFormat(QStringLiteral("￥%.0f"));
-    money->addAxis(months, Qt::AlignBottom);
-    money->addAxis(amounts, Qt::AlignLeft);
-    for (QAbstractSeries* s : money->series()) {
-        s->attachAxis(months);
-        s->attachAxis(amounts);
-    }
+    addAxes(money, monthLabels, low, high > low ? high * 1.1 : low + 1, QStringLiteral("￥%.0f"));
 
     QChart* byClass = cleared(m_classes, QStringLiteral("各班在园人数"));
     auto* count = new QBarSet(QStringLiteral("人数"));
@@ -192,28 +198,12 @@ void OverviewWindow::fillCharts(const QList<QPair<QString, int>>& classes) {
     auto* classBars = new QBarSeries;
     classBars->append(count);
     byClass->addSeries(classBars);
-    auto* classAxis = new QBarCategoryAxis;
-    classAxis->append(classNames);
-    auto* people = new QValueAxis;
-    people->setRange(0, most);
-    people->setLabelFormat(QStringLiteral("%d"));
-    byClass->addAxis(classAxis, Qt::AlignBottom);
-    byClass->addAxis(people, Qt::AlignLeft);
-    classBars->attachAxis(classAxis);
-    classBars->attachAxis(people);
+    addAxes(byClass, classNames, 0, most, QStringLiteral("%d"));
     byClass->legend()->hide();
 
     QChart* rates = cleared(m_rate, QStringLiteral("每月收费率"));
     rates->addSeries(rate);
-    auto* rateMonths = new QBarCategoryAxis;
-    rateMonths->append(monthLabels);
-    auto* percent = new QValueAxis;
-    percent->setRange(0, highRate);
-    percent->setLabelFormat(QStringLiteral("%.0f%%"));
-    rates->addAxis(rateMonths, Qt::AlignBottom);
-    rates->addAxis(percent, Qt::AlignLeft);
-    rate->attachAxis(rateMonths);
-    rate->attachAxis(percent);
+    addAxes(rates, monthLabels, 0, highRate, QStringLiteral("%.0f%%"));
     rates->legend()->hide();
 }
 
