@@ -895,7 +895,9 @@ bool PdfCanvas::Private::save(const QString& fileName, const QString& creator, Q
         info.replaceKey("/CreationDate", QPDFObjectHandle::newString("D:" + now.toStdString()));
         pdf.getTrailer().replaceKey("/Info", pdf.makeIndirectObject(info));
 
-        QPDFWriter writer(pdf, QFile::encodeName(fileName).constData());
+        // The writer keeps the name's pointer and reads it again while writing.
+        const QByteArray encodedName = QFile::encodeName(fileName);
+        QPDFWriter writer(pdf, encodedName.constData());
         writer.setCompressStreams(false);
         writer.setDecodeLevel(qpdf_dl_none);
         writer.setObjectStreamMode(qpdf_o_generate);
