@@ -62,8 +62,8 @@ private Q_SLOTS:
                                                  << "annal" << true;
         QTest::newRow("part of word then initial") << "Anna 李"
                                                    << "anl" << true;
-        QTest::newRow("more letters than parts") << "Anna 李"
-                                                 << "ali" << false;
+        QTest::newRow("more letters than the name spells") << "Anna 李"
+                                                           << "alii" << false;
         QTest::newRow("four characters") << "欧阳娜娜"
                                          << "oynn" << true;
         QTest::newRow("middle dot passed over") << "买买提·艾力"

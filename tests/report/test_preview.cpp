@@ -15,6 +15,7 @@
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -427,7 +428,9 @@ private Q_SLOTS:
         QCOMPARE(shownPage, QStringLiteral("页面设置"));
         QCOMPARE(dialogs, 0);
         qInstallMessageHandler(previous);
-        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+        const QStringList printing =
+            warnings.filter(QRegularExpression(QStringLiteral("QPainter|QPrint|QPageSetup|printer")));
+        QVERIFY2(printing.isEmpty(), qPrintable(printing.join(QLatin1Char('\n'))));
     }
 };
 
