@@ -70,49 +70,12 @@ int tokenize(const char32_t* name, int n, Token* out, int limit) {
     return count;
 }
 
-// Whether the token can start with the letter (its own first letter, or a
-// reading's initial).
-bool startsWith(const Token& t, char32_t letter) {
-    if (fold(t.begin[0]) == letter) return true;
-    if (!t.readings) return false;
-    for (int k = 1; k <= t.readings[0]; ++k)
-        if (char32_t(PinyinTable::kSyllables[t.readings[k]][0]) == letter) return true;
-    return false;
-}
-
-// Whether q[1..] is the initials of the tokens after the first, once the
-// first token has taken q[0..used).
-bool restAreInitials(const char32_t* q, int m, int used, const Token* tokens, int count) {
-    if (m - used > count - 1) return false;
-    for (int j = used, k = 1; j < m; ++j, ++k)
-        if (!startsWith(tokens[k], q[j])) return false;
-    return true;
-}
-
-// How many leading letters of q a spelling of the first token covers, for
-// each possible length; calls back with every length that fits.
-template <typename F> bool anyPrefixOfFirst(const Token& t, const char32_t* q, int m, F&& rest) {
-    // The token as written (a word, or the character itself).
-    for (int len = 1; len <= std::min(t.length, m); ++len) {
-        if (fold(t.begin[len - 1]) != q[len - 1]) break;
-        if (rest(len)) return true;
-    }
-    if (!t.readings) return false;
-    for (int k = 1; k <= t.readings[0]; ++k) {
-        const char* s = PinyinTable::kSyllables[t.readings[k]];
-        for (int len = 1; s[len - 1] && len <= m; ++len) {
-            if (char32_t(s[len - 1]) != q[len - 1]) break;
-            if (rest(len)) return true;
-        }
-    }
-    return false;
-}
-
 // The typed text prepared once: as typed (for the plain beginning) and
-// folded without blanks (for readings).
+// folded without blanks (for readings), with the places where a blank stood.
 struct Pattern {
     std::vector<char32_t> typed;
     std::vector<char32_t> letters;
+    std::vector<bool> blankBefore; // blankBefore[j]: a blank stood before letters[j]
 };
 
 Pattern prepare(const char32_t* typed, int m) {
@@ -124,9 +87,75 @@ Pattern prepare(const char32_t* typed, int m) {
     while (last > first && isBlank(typed[last - 1]))
         --last;
     p.typed.assign(typed + first, typed + last);
-    for (int i = first; i < last; ++i)
-        if (!isBlank(typed[i])) p.letters.push_back(fold(typed[i]));
+    bool blank = false;
+    for (int i = first; i < last; ++i) {
+        if (isBlank(typed[i])) {
+            blank = true;
+            continue;
+        }
+        p.letters.push_back(fold(typed[i]));
+        p.blankBefore.push_back(blank);
+        blank = false;
+    }
     return p;
+}
+
+// Calls back with every length of typed letters, from `from` on, that a
+// spelling of the token covers: a beginning of the token as written (a word,
+// or the character itself) or of one of its readings. A blank in the typed
+// text ends a spelling (it stands between two parts of the name).
+template <typename F> void spellings(const Token& t, const Pattern& p, int from, F&& take) {
+    const int m = int(p.letters.size());
+    const char32_t* q = p.letters.data() + from;
+    const int room = m - from;
+    for (int len = 1; len <= std::min(t.length, room); ++len) {
+        if (len > 1 && p.blankBefore[size_t(from + len - 1)]) break;
+        if (fold(t.begin[len - 1]) != q[len - 1]) break;
+        take(len);
+    }
+    if (!t.readings) return;
+    for (int k = 1; k <= t.readings[0]; ++k) {
+        const char* s = PinyinTable::kSyllables[t.readings[k]];
+        for (int len = 1; s[len - 1] && len <= room; ++len) {
+            if (len > 1 && p.blankBefore[size_t(from + len - 1)]) break;
+            if (char32_t(s[len - 1]) != q[len - 1]) break;
+            take(len);
+        }
+    }
+}
+
+// Whether the typed letters are spelled by the name's parts from the first
+// on, each part by a beginning of its reading (or of itself): zs, zhangs,
+// zhangsan, zxiaoyan, zhangxiaoy. Each part takes at least one letter, so
+// the parts are walked once with the set of places the spelling can have
+// reached; no part is tried twice from the same place.
+bool spelledBy(const Token* tokens, int count, const Pattern& p) {
+    const int m = int(p.letters.size());
+    char smallMarks[2 * 64];
+    std::vector<char> largeMarks;
+    char* reached = smallMarks;
+    if (m + 1 > 64) {
+        largeMarks.resize(2 * (size_t(m) + 1));
+        reached = largeMarks.data();
+    }
+    char* next = reached + m + 1;
+    std::fill(reached, reached + m + 1, 0);
+    reached[0] = 1;
+    for (int k = 0; k < count; ++k) {
+        std::fill(next, next + m + 1, 0);
+        bool any = false;
+        for (int j = 0; j < m; ++j) {
+            if (!reached[j]) continue;
+            spellings(tokens[k], p, j, [&](int len) {
+                next[j + len] = 1;
+                any = true;
+            });
+        }
+        if (next[m]) return true;
+        if (!any) return false;
+        std::swap(reached, next);
+    }
+    return false;
 }
 
 bool matchCodes(const char32_t* name, int n, const Pattern& p) {
@@ -140,18 +169,17 @@ bool matchCodes(const char32_t* name, int n, const Pattern& p) {
     }
     const int q = int(p.letters.size());
     if (q == 0) return false;
+    // Every part spells at least one letter: no more than q parts take part.
     Token small[16];
     std::vector<Token> large;
     Token* tokens = small;
-    if (q + 1 > 16) {
-        large.resize(size_t(q) + 1);
+    if (q > 16) {
+        large.resize(size_t(q));
         tokens = large.data();
     }
-    const int count = tokenize(name, n, tokens, q + 1);
+    const int count = tokenize(name, n, tokens, q);
     if (count == 0) return false;
-    const char32_t* letters = p.letters.data();
-    return anyPrefixOfFirst(tokens[0], letters, q,
-                            [&](int used) { return restAreInitials(letters, q, used, tokens, count); });
+    return spelledBy(tokens, count, p);
 }
 
 void appendUtf8Codes(const unsigned char* s, int bytes, std::vector<char32_t>& out) {
@@ -219,6 +247,13 @@ QStringList readings(char32_t character) {
 bool matches(const QString& name, const QString& typed) {
     const std::vector<char32_t> n = codesOf(name);
     const std::vector<char32_t> t = codesOf(typed);
+    return matchCodes(n.data(), int(n.size()), prepare(t.data(), int(t.size())));
+}
+
+bool matchUtf8(const char* name, int nameBytes, const char* typed, int typedBytes) {
+    std::vector<char32_t> n, t;
+    appendUtf8Codes(reinterpret_cast<const unsigned char*>(name), nameBytes, n);
+    appendUtf8Codes(reinterpret_cast<const unsigned char*>(typed), typedBytes, t);
     return matchCodes(n.data(), int(n.size()), prepare(t.data(), int(t.size())));
 }
 

@@ -1,9 +1,17 @@
 #pragma once
-// Finding names by what a clerk types: the name's beginning, the pinyin
-// initials of its characters (zs → 张三), or a pinyin prefix of the first
-// character's reading followed by initials (zhangs → 张三). Every reading of
-// a polyphonic character counts (曾: z or c); letters and digits in a name
-// match as themselves, a run of them counting as one word (al → Anna 李).
+// Finding names by what a clerk types: the name's beginning, or the name
+// spelled in pinyin part by part from its first character, each character by
+// its whole syllable, a beginning of it or its initial, in any mix (zs,
+// zhangs, zhangsan, zhangxiaoy, zxiaoyan → 张三 / 张晓燕). A blank typed
+// between syllables marks where a character's spelling ends (zhang san).
+// Every reading of a polyphonic character counts (曾: zeng or ceng); letters
+// and digits in a name spell themselves, a run of them counting as one word
+// (al → Anna 李).
+//
+// The matcher is a plain function of the name and the typed text, with no
+// state and no database: the SQL function below and any other engine's
+// function of the same name call the same code (matchUtf8 takes the bytes a
+// database hands over).
 #include <QString>
 #include <QStringList>
 
@@ -16,9 +24,11 @@ namespace Pinyin {
 QStringList readings(char32_t character);
 
 // Whether the typed text finds the name (case does not matter; blanks and
-// middle dots in the name, and blanks in the typed text, are passed over).
-// An empty typed text finds nothing.
+// middle dots in the name are passed over, blanks around the typed text
+// too). An empty typed text finds nothing.
 bool matches(const QString& name, const QString& typed);
+// The same on UTF-8 bytes (as a database passes its texts).
+bool matchUtf8(const char* name, int nameBytes, const char* typed, int typedBytes);
 
 // Registers the SQL function pinyin_match(name, typed) (1 or 0; 0 for NULL)
 // on a connection.

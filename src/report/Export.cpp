@@ -82,10 +82,14 @@ Table fromView(const QAbstractItemView* view, const QString& title) {
         QVariantList row;
         row.reserve(columns.size());
         for (const int c : columns) {
+            // The value itself, not the list's one-line form of it: a remark
+            // of two lines is two lines in the workbook.
             const QModelIndex i = m->index(r, c);
             const QVariant value = m->data(i, Qt::EditRole);
             if (isNumber(value))
                 row << value;
+            else if (value.isValid())
+                row << ListText::display(value);
             else
                 row << m->data(i, Qt::DisplayRole).toString();
         }

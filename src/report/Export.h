@@ -27,7 +27,8 @@ struct Table {
     QVector<QVariantList> rows; // numbers (int, double) stay numbers, the rest is text
 };
 
-// The visible columns and all rows of the view, as shown.
+// The visible columns and all rows of the view, as shown, each text whole
+// (line breaks kept where the list shows them as "↵").
 Table fromView(const QAbstractItemView* view, const QString& title);
 // The named columns of every row of the statement, as a list bound to them
 // shows them (for the command line, which has no list). Throws db::Error.

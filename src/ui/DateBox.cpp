@@ -53,6 +53,7 @@ void DateBox::setDate(const QDate& day) {
 }
 
 void DateBox::showDate() {
+    m_warnedText.reset();
     setText(m_date.toString(ShownFormat));
     setModified(false);
 }
@@ -82,7 +83,11 @@ bool DateBox::commitTyped() {
     m_refusing = true; // the message box takes the focus away from this field
     Msg::warning(this, badTypedDateMessage(fieldName()));
     m_refusing = false;
-    showDate();
+    if (m_onRefusal == Refused::ShowEarlier)
+        showDate();
+    else
+        m_warnedText = text(); // said once; leaving it unchanged brings the earlier date back
+    selectAll();
     return false;
 }
 
@@ -130,5 +135,14 @@ void DateBox::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     const Qt::FocusReason r = event->reason();
     if (r == Qt::PopupFocusReason || r == Qt::ActiveWindowFocusReason) return;
-    commitTyped();
+    if (m_onRefusal == Refused::KeepTyped && m_warnedText == text()) {
+        // Left again without a change after the message: the earlier date
+        // comes back and the clerk goes where they meant to.
+        showDate();
+        return;
+    }
+    if (commitTyped() || m_onRefusal != Refused::KeepTyped) return;
+    // Back to the field, the typed text selected for correcting.
+    setFocus(Qt::OtherFocusReason);
+    selectAll();
 }

@@ -1,5 +1,7 @@
 // Windows fit what they show at their opening size: the About box's whole
-// description, every permission without scrolling, a long child's name.
+// description, every permission without scrolling, a long child's name; and
+// the widest lists fit a 1366 × 768 screen with their frames. The test runs
+// on such a screen with framed windows (the offscreen platform's own).
 #include "TestSupport.h"
 #include "admin/Operators.h"
 #include "app/AboutDialog.h"
@@ -8,9 +10,13 @@
 #include "records/ChildEditor.h"
 #include "ui/WindowRegistry.h"
 
+#include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -62,7 +68,47 @@ private Q_SLOTS:
         name->setText(longName);
         QVERIFY(name->fontMetrics().horizontalAdvance(longName) < name->width() - 8);
     }
+
+    // The lists whose columns want more than the screen's width take the
+    // screen's width with their frame, and stand inside it.
+    void widestListsStayOnTheScreen_data() {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("children") << "frm幼儿档案资料";
+        QTest::newRow("staff") << "frm教职工档案资料";
+        QTest::newRow("health") << "frm幼儿体检";
+    }
+    void widestListsStayOnTheScreen() {
+        QFETCH(QString, window);
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QCOMPARE(screen.size(), QSize(1366, 768));
+        std::unique_ptr<QWidget> w(Windows::create(window, nullptr));
+        QVERIFY(w);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QTest::qWait(10);
+        QVERIFY2(w->frameGeometry().size() != w->size(), "the window has a frame");
+        QVERIFY2(screen.contains(w->frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3×%4")
+                                                                     .arg(w->frameGeometry().x())
+                                                                     .arg(w->frameGeometry().y())
+                                                                     .arg(w->frameGeometry().width())
+                                                                     .arg(w->frameGeometry().height())));
+        QVERIFY(w->width() > 1200); // as wide as the screen allows, for the columns
+    }
 };
 
-QTEST_MAIN(TestFit)
+int main(int argc, char** argv) {
+    // A 1366 × 768 screen; windows get frames.
+    QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("screen.json"));
+    QFile f(config);
+    if (!f.open(QIODevice::WriteOnly)) return 1;
+    f.write(R"({"windowFrameMargins": true, "screens": [{"name": "screen", "x": 0, "y": 0,
+              "width": 1366, "height": 768, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    f.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config));
+    QApplication app(argc, argv);
+    TestFit test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_fit.moc"

@@ -148,31 +148,45 @@ private Q_SLOTS:
     }
 
     // Without a browser on the desktop the help pages open in a window of
-    // the program; a missing updater asked for by the user says so.
+    // the program: when there is no program to hand them to, or it gives up;
+    // one that answers, or keeps running after the moment (a browser in its
+    // place), opens no window. A missing updater asked for by the user says so.
     void helpAndUpdaterGiveASign() {
         QVERIFY(QDir().mkpath(m_dir->file(QStringLiteral("help"))));
         QFile page(m_dir->file(QStringLiteral("help/index.html")));
         QVERIFY(page.open(QIODevice::WriteOnly));
         page.write("<html><body><h1>使用帮助</h1></body></html>");
         page.close();
-        QStringList desktop;
-        bool browser = false;
-        Msg::setDesktopOpener([&](const QString& p) {
-            desktop << p;
-            return browser;
-        });
         MainWindow w;
         auto helpWindows = [&w] { return w.findChildren<HelpWindow*>(QStringLiteral("frm帮助")); };
-        browser = true;
-        w.findChild<QAction*>(QStringLiteral("mnu帮助内容"))->trigger();
-        QCOMPARE(desktop, QStringList{page.fileName()});
+        QAction* help = w.findChild<QAction*>(QStringLiteral("mnu帮助内容"));
+
+        const QString shell = QStringLiteral("/bin/sh");
+        const QString marker = m_dir->file(QStringLiteral("handed.txt"));
+        Help::setBrowserCommand(shell, {QStringLiteral("-c"), QStringLiteral("echo \"$1\" > '") + marker + "'",
+                                        QStringLiteral("open")});
+        help->trigger();
+        QTRY_VERIFY(QFile::exists(marker));
+        QTest::qWait(300);
         QVERIFY(helpWindows().isEmpty());
-        browser = false;
-        w.findChild<QAction*>(QStringLiteral("mnu帮助内容"))->trigger();
-        QCOMPARE(helpWindows().size(), 1);
+
+        Help::setBrowserCommand(shell, {QStringLiteral("-c"), QStringLiteral("sleep 5"), QStringLiteral("open")});
+        help->trigger();
+        QTest::qWait(Help::answerTime + 500);
+        QVERIFY(helpWindows().isEmpty());
+
+        Help::setBrowserCommand(shell, {QStringLiteral("-c"), QStringLiteral("exit 3"), QStringLiteral("open")});
+        help->trigger();
+        QTRY_COMPARE(helpWindows().size(), 1);
         QVERIFY(helpWindows().first()->browser()->toPlainText().contains(QStringLiteral("使用帮助")));
+        helpWindows().first()->close();
+        QTRY_VERIFY(helpWindows().isEmpty());
+
+        Help::setBrowserCommand(m_dir->file(QStringLiteral("no-such-program")));
+        help->trigger();
+        QTRY_COMPARE(helpWindows().size(), 1);
         QVERIFY(m_msg->shown.isEmpty());
-        Msg::setDesktopOpener({});
+        Help::setBrowserCommand(QString());
 
         w.findChild<QAction*>(QStringLiteral("mnu更新检测"))->trigger();
         QVERIFY(m_msg->last().text.contains(QStringLiteral("UpSoft")));

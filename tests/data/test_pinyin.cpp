@@ -5,6 +5,7 @@
 
 #include <QStringDecoder>
 #include <QtTest>
+#include <tuple>
 
 class TestPinyin : public QObject {
     Q_OBJECT
@@ -61,8 +62,8 @@ private Q_SLOTS:
                                                  << "annal" << true;
         QTest::newRow("part of word then initial") << "Anna 李"
                                                    << "anl" << true;
-        QTest::newRow("more letters than parts") << "Anna 李"
-                                                 << "ali" << false;
+        QTest::newRow("more letters than the name spells") << "Anna 李"
+                                                           << "alii" << false;
         QTest::newRow("four characters") << "欧阳娜娜"
                                          << "oynn" << true;
         QTest::newRow("middle dot passed over") << "买买提·艾力"
@@ -85,6 +86,69 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(bool, found);
         QCOMPARE(Pinyin::matches(name, typed), found);
+    }
+
+    // Names typed in pinyin syllable by syllable: whole syllables, their
+    // beginnings and initials in any mix, through the plain function and
+    // through the SQL function on the same rows.
+    void wholeSyllables_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("found");
+        const QList<std::tuple<const char*, const char*, const char*, bool>> rows = {
+            {"whole name", "张三", "zhangsan", true},
+            {"whole name, two syllables", "李四", "lisi", true},
+            {"whole name, three syllables", "王小明", "wangxiaoming", true},
+            {"three syllables, last one begun", "张晓燕", "zhangxiaoy", true},
+            {"initial then whole syllables", "张晓燕", "zxiaoyan", true},
+            {"whole, initial, whole", "张晓燕", "zhangxyan", true},
+            {"whole then initials", "张晓燕", "zhangxy", true},
+            {"two of three whole", "张晓燕", "zhangxiao", true},
+            {"all three whole", "张晓燕", "zhangxiaoyan", true},
+            {"blank between syllables", "张三", "zhang san", true},
+            {"blanks between each", "王小明", "wang xiao ming", true},
+            {"blank inside a syllable", "张三", "zhan gsan", false},
+            {"upper case syllables", "张三", "ZhangSan", true},
+            {"wrong last syllable", "张三", "zhangsi", false},
+            {"syllable of another name", "张山", "zhangsan", false},
+            {"one syllable too many", "张三", "zhangsanfeng", false},
+            {"not from the second character", "张三", "san", false},
+            {"polyphone first reading", "曾小明", "zengxiaoming", true},
+            {"polyphone second reading", "曾小明", "cengxiaoming", true},
+            {"polyphone in the middle", "李单田", "lishantian", true},
+            {"polyphone in the middle, other reading", "李单田", "lidantian", true},
+            {"lü spelled v", "吕布", "lvbu", true},
+            {"word then whole syllable", "Anna 李", "annali", true},
+            {"middle dot passed over", "买买提·艾力", "maimaitiaili", true},
+            {"character then syllable", "张三", "张san", true},
+        };
+        for (const auto& [label, name, typed, found] : rows)
+            QTest::newRow(label) << QString::fromUtf8(name) << QString::fromUtf8(typed) << found;
+    }
+    void wholeSyllables() {
+        QFETCH(QString, name);
+        QFETCH(QString, typed);
+        QFETCH(bool, found);
+        QCOMPARE(Pinyin::matches(name, typed), found);
+        const QByteArray n = name.toUtf8(), t = typed.toUtf8();
+        QCOMPARE(Pinyin::matchUtf8(n.constData(), int(n.size()), t.constData(), int(t.size())), found);
+        TestAppDir dir;
+        const db::Result r = db::Connection::open().query(
+            db::Statement(QStringLiteral("SELECT pinyin_match(?, ?)"), {name, typed}));
+        QCOMPARE(r.at(0, 0).toInt(), found ? 1 : 0);
+    }
+
+    // Typed texts longer than the matcher keeps on its stack (a name written
+    // out in full, over 64 letters).
+    void longTypedText() {
+        QString name, typed;
+        for (int i = 0; i < 40; ++i) {
+            name += QStringLiteral("啊");
+            typed += QStringLiteral("a");
+        }
+        QVERIFY(Pinyin::matches(name, typed));
+        QVERIFY(!Pinyin::matches(name, typed + QStringLiteral("b")));
+        QVERIFY(Pinyin::matches(name + name, typed + typed));
     }
 
     void readingsOfPolyphonicCharacters() {

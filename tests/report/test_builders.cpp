@@ -565,7 +565,7 @@ private Q_SLOTS:
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         QTRY_VERIFY(w.preview().engine().GetPages() > 1);
-        QVERIFY(w.findChild<QWidget*>(QStringLiteral("ButtonStrip"))->isVisible());
+        QVERIFY(w.findChild<QWidget*>(QStringLiteral("Toolbar1"))->isVisible());
 
         auto* page = w.findChild<QLineEdit*>(QStringLiteral("txtPage"));
         page->setFocus();

@@ -78,6 +78,30 @@ private slots:
         delete v;
     }
 
+    // A remark of two lines shows on one line in the list ("↵") but is
+    // exported, and reads back from the workbook, as the two lines stored.
+    void lineBreaksExportedWhole() {
+        db::Connection c = db::Connection::open();
+        c.execute(db::Statement(QStringLiteral("INSERT INTO [借贷登记] VALUES (1, '2024-01-05', '借入', 300, "
+                                               "'张三', ?), (2, '2024-01-06', '借出', 20, '李四', ?)"),
+                                {QStringLiteral("第一行\n第二行"), QStringLiteral("甲\r\n乙")}));
+        ListModel m;
+        m.setColumns({ListColumn::hiddenKey(), ListColumn::of("日期"), ListColumn::of("备注")});
+        QTreeView* v = makeListView("lvJieDai", &m, nullptr);
+        fillList(&m, v, db::Statement("SELECT * FROM [借贷登记] ORDER BY [ID]"));
+        QCOMPARE(m.data(m.index(0, 2), Qt::DisplayRole).toString(), QStringLiteral("第一行↵第二行"));
+        const Export::Table t = Export::fromView(v, "借贷信息记录表");
+        QCOMPARE(t.rows[0][1].toString(), QStringLiteral("第一行\n第二行"));
+        QCOMPARE(t.rows[1][1].toString(), QStringLiteral("甲\r\n乙"));
+        msgs->answer(app->file("两行.xlsx"));
+        OutExcel("借贷信息记录表", v, db::Statement());
+        const auto cells = sheetCells(app->file("两行.xlsx"));
+        QCOMPARE(cells.value("B3"), QStringLiteral("第一行\n第二行"));
+        QVERIFY(!cells.value("B4").contains(QStringLiteral("↵")));
+        QVERIFY(cells.value("B4").contains(QStringLiteral("乙")));
+        delete v;
+    }
+
     void refusedWithoutPermission() {
         db::Connection c = db::Connection::open();
         c.execute(db::Statement("INSERT INTO [用户] ([用户名]) VALUES ('无权')"));

@@ -6,17 +6,22 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -52,11 +57,6 @@ class TestPreview : public QObject {
         QList<bool> out;
         for (const char* name : {"btnFirst", "btnPrevious", "btnNext", "btnLast"})
             out << v.findChild<QToolButton*>(QString::fromLatin1(name))->isEnabled();
-        // The strip follows the same rule.
-        int i = 0;
-        for (const char* name : {"cmdFirst", "cmdPrevious", "cmdNext", "cmdLast"})
-            if (v.findChild<QPushButton*>(QString::fromLatin1(name))->isEnabled() != out.at(i++))
-                out << false << true;
         return out;
     }
 
@@ -64,6 +64,7 @@ private Q_SLOTS:
     void cleanup() {
         clsPrintSet::setPrintDialog({});
         clsPrintSet::setPageSetupDialog({});
+        PrintPreview::setPrinterCheck({});
     }
 
     void navigationEnabling_data() {
@@ -96,7 +97,7 @@ private Q_SLOTS:
         QCOMPARE(status(), QStringLiteral("总共 4 页 当前显示的是第 2 页"));
         v.findChild<QToolButton*>(QStringLiteral("btnLast"))->click();
         QCOMPARE(v.shownPage(), 4);
-        v.findChild<QPushButton*>(QStringLiteral("cmdPrevious"))->click();
+        v.findChild<QToolButton*>(QStringLiteral("btnPrevious"))->click();
         QCOMPARE(v.shownPage(), 3);
         v.findChild<QToolButton*>(QStringLiteral("btnFirst"))->click();
         QCOMPARE(v.shownPage(), 1);
@@ -198,6 +199,7 @@ private Q_SLOTS:
 
     void printDialogRangeAndCancel() {
         ScriptedMessages msgs;
+        PrintPreview::setPrinterCheck([] { return true; });
         PrintPreview v;
         build(v.engine(), 5);
         const QString pdf = m_dir.filePath(QStringLiteral("dialog.pdf"));
@@ -251,6 +253,7 @@ private Q_SLOTS:
     }
 
     void pageSetupTakesMargins() {
+        PrintPreview::setPrinterCheck([] { return true; });
         PrintPreview v;
         ReportEngine& e = v.engine();
         int rebuilt = 0;
@@ -292,10 +295,6 @@ private Q_SLOTS:
         v.findChild<QToolButton*>(QStringLiteral("btnSave"))->click();
         QCOMPARE(msgs.last().text, QStringLiteral("报表保存为文件成功"));
         QCOMPARE(msgs.last().title, QStringLiteral("提示信息"));
-        msgs.answer(file);
-        v.findChild<QPushButton*>(QStringLiteral("cmdSave"))->click();
-        QCOMPARE(msgs.last().title, QStringLiteral("提示")); // the strip's own success message
-        QCOMPARE(msgs.last().icon, QMessageBox::Information);
 
         PrintPreview w;
         msgs.answer(file);
@@ -360,13 +359,78 @@ private Q_SLOTS:
         QCOMPARE(v.engine().Zoom(), 300);
     }
 
-    void buttonStripFollowsProperty() {
+    // One row of commands: the toolbar, shown or hidden by ToolBarvisible;
+    // no second strip of the same buttons, no caption without its box.
+    void oneToolbarFollowsProperty() {
         PrintPreview v;
         v.show();
-        auto* strip = v.findChild<QWidget*>(QStringLiteral("ButtonStrip"));
-        QVERIFY(strip->isVisible());
+        auto* bar = v.findChild<QWidget*>(QStringLiteral("Toolbar1"));
+        QVERIFY(bar->isVisible());
+        QStringList captions;
+        for (const QAbstractButton* b : v.findChildren<QAbstractButton*>())
+            if (b->isVisible()) captions << b->text();
+        QCOMPARE(captions.count(QStringLiteral("打印")), 1);
+        QCOMPARE(captions.count(QStringLiteral("首页")), 1);
+        for (const QLabel* l : v.findChildren<QLabel*>())
+            QVERIFY2(!l->text().startsWith(QStringLiteral("比例")), qPrintable(l->text()));
+        QCOMPARE(bar->findChild<QToolButton*>(QStringLiteral("btnPrint"))->toolTip(),
+                 QStringLiteral("显示打印窗口"));
         v.engine().setToolBarvisible(false);
-        QVERIFY(!strip->isVisible());
+        QVERIFY(!bar->isVisible());
+        v.engine().setToolBarvisible(true);
+        QVERIFY(bar->isVisible());
+    }
+
+    // This machine has no printer: printing says so, offers the PDF file
+    // and writes it; page set-up opens the engine's own page properties.
+    // Nothing reaches the painter or the platform's dialogs, so nothing is
+    // written to the error output.
+    void printingWithoutAPrinter() {
+        if (!QPrinterInfo::availablePrinterNames().isEmpty())
+            PrintPreview::setPrinterCheck([] { return false; });
+        QVERIFY(!PrintPreview::printerAvailable());
+        static QStringList warnings;
+        warnings.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& text) { warnings << text; });
+        ScriptedMessages msgs;
+        PrintPreview v;
+        build(v.engine(), 2);
+        int dialogs = 0;
+        clsPrintSet::setPrintDialog([&](QPrinter&, clsPrintSet&) { return ++dialogs, false; });
+        clsPrintSet::setPageSetupDialog([&](QPrinter&, clsPrintSet&) { return ++dialogs, false; });
+
+        msgs.answer(QMessageBox::No);
+        v.findChild<QToolButton*>(QStringLiteral("btnPrint"))->click();
+        QCOMPARE(msgs.shown.size(), 1);
+        QVERIFY(msgs.last().text.startsWith(QStringLiteral("没有可用的打印机")));
+        QVERIFY(msgs.last().text.contains(QStringLiteral("导出PDF")));
+        QCOMPARE(msgs.last().title, QStringLiteral("不能打印"));
+
+        const QString pdf = m_dir.filePath(QStringLiteral("noprinter.pdf"));
+        msgs.clear();
+        msgs.answer(QMessageBox::Yes);
+        msgs.answer(pdf);
+        v.findChild<QToolButton*>(QStringLiteral("btnPrint"))->click();
+        QCOMPARE(pdfPages(pdf), 2);
+        QCOMPARE(msgs.last().text, QStringLiteral("报表导出为PDF文件成功"));
+
+        // 设置: the property pages at 页面设置, not the platform's dialog.
+        QString shownPage;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            if (auto* tabs = dialog->findChild<QTabWidget*>())
+                shownPage = tabs->currentWidget()->objectName();
+            dialog->reject();
+        });
+        v.findChild<QToolButton*>(QStringLiteral("btnSetup"))->click();
+        QCOMPARE(shownPage, QStringLiteral("页面设置"));
+        QCOMPARE(dialogs, 0);
+        qInstallMessageHandler(previous);
+        const QStringList printing =
+            warnings.filter(QRegularExpression(QStringLiteral("QPainter|QPrint|QPageSetup|printer")));
+        QVERIFY2(printing.isEmpty(), qPrintable(printing.join(QLatin1Char('\n'))));
     }
 };
 

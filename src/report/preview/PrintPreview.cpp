@@ -15,10 +15,12 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -33,13 +35,6 @@ QToolButton* toolButton(QToolBar* bar, const QString& name, const QString& text)
     bar->addWidget(b);
     return b;
 }
-QPushButton* stripButton(QLayout* layout, const QString& name, const QString& text, const QString& tip = {}) {
-    auto* b = new QPushButton(text);
-    b->setObjectName(name);
-    if (!tip.isEmpty()) b->setToolTip(tip);
-    layout->addWidget(b);
-    return b;
-}
 } // namespace
 
 PrintPreview::PrintPreview(QWidget* parent) : QWidget(parent), m_engine(new ReportEngine(this)) {
@@ -50,7 +45,9 @@ PrintPreview::PrintPreview(QWidget* parent) : QWidget(parent), m_engine(new Repo
     connect(m_engine, &ReportEngine::documentFinished, this, &PrintPreview::onDocumentFinished);
     connect(m_engine, &ReportEngine::documentCleared, this, &PrintPreview::onDocumentCleared);
     connect(m_engine, &ReportEngine::statusChanged, m_status, &QLabel::setText);
-    connect(m_engine, &ReportEngine::toolBarVisibilityChanged, m_strip, &QWidget::setVisible);
+    // One row of commands, shown or hidden by the engine's ToolBarvisible.
+    connect(m_engine, &ReportEngine::toolBarVisibilityChanged, m_toolBar, &QWidget::setVisible);
+    m_toolBar->setVisible(m_engine->ToolBarvisible());
     updateNavigation();
 }
 
@@ -77,31 +74,12 @@ void PrintPreview::build() {
     m_props = toolButton(m_toolBar, QStringLiteral("btnProperties"), QStringLiteral("属性"));
     m_toolBar->addSeparator();
     m_exit = toolButton(m_toolBar, QStringLiteral("btnExit"), QStringLiteral("退出"));
+    m_print->setToolTip(QStringLiteral("显示打印窗口"));
+    m_setup->setToolTip(QStringLiteral("显示页面设置窗口"));
+    m_open->setToolTip(QStringLiteral("打开报表文件"));
+    m_save->setToolTip(QStringLiteral("将当前结果另存为报表文件"));
+    m_pdf->setToolTip(QStringLiteral("将当前结果另存为PDF文件"));
     layout->addWidget(m_toolBar);
-
-    m_strip = new QWidget(this);
-    m_strip->setObjectName(QStringLiteral("ButtonStrip"));
-    auto* strip = new QHBoxLayout(m_strip);
-    strip->setContentsMargins(2, 0, 2, 0);
-    auto* sPrint = stripButton(strip, QStringLiteral("cmdPrint"), QStringLiteral("打印"),
-                               QStringLiteral("显示打印窗口"));
-    auto* sSetup = stripButton(strip, QStringLiteral("cmdPageSetup"), QStringLiteral("页面"),
-                               QStringLiteral("显示页面设置窗口"));
-    m_sFirst = stripButton(strip, QStringLiteral("cmdFirst"), QStringLiteral("首页"));
-    m_sPrev = stripButton(strip, QStringLiteral("cmdPrevious"), QStringLiteral("前页"));
-    m_sNext = stripButton(strip, QStringLiteral("cmdNext"), QStringLiteral("后页"));
-    m_sLast = stripButton(strip, QStringLiteral("cmdLast"), QStringLiteral("末页"));
-    m_sPage = new QLabel(QStringLiteral("页"));
-    m_sPage->setObjectName(QStringLiteral("lblPage"));
-    m_sPage->setStyleSheet(QStringLiteral("color: red"));
-    strip->addWidget(m_sPage);
-    strip->addWidget(new QLabel(QStringLiteral("比例：")));
-    auto* sOpen =
-        stripButton(strip, QStringLiteral("cmdOpen"), QStringLiteral("打开"), QStringLiteral("打开报表文件"));
-    auto* sSave = stripButton(strip, QStringLiteral("cmdSave"), QStringLiteral("保存"),
-                              QStringLiteral("将当前结果另存为报表文件"));
-    strip->addStretch();
-    layout->addWidget(m_strip);
 
     m_area = new QScrollArea(this);
     m_area->setObjectName(QStringLiteral("PageArea"));
@@ -162,29 +140,15 @@ void PrintPreview::build() {
     layout->addLayout(bottom);
 
     connect(m_print, &QToolButton::clicked, this, &PrintPreview::printReport);
-    connect(sPrint, &QPushButton::clicked, this, &PrintPreview::printReport);
-    connect(m_setup, &QToolButton::clicked, this, [this] { m_engine->PageSetup(); });
-    connect(sSetup, &QPushButton::clicked, this, [this] { m_engine->PageSetup(); });
-    for (auto [tb, sb, fn] : {std::tuple{m_first, m_sFirst, &PrintPreview::firstPage},
-                              std::tuple{m_prev, m_sPrev, &PrintPreview::previousPage},
-                              std::tuple{m_next, m_sNext, &PrintPreview::nextPage},
-                              std::tuple{m_last, m_sLast, &PrintPreview::lastPage}}) {
-        connect(tb, &QToolButton::clicked, this, fn);
-        connect(sb, &QPushButton::clicked, this, fn);
-    }
+    connect(m_setup, &QToolButton::clicked, this, &PrintPreview::pageSetup);
+    connect(m_first, &QToolButton::clicked, this, &PrintPreview::firstPage);
+    connect(m_prev, &QToolButton::clicked, this, &PrintPreview::previousPage);
+    connect(m_next, &QToolButton::clicked, this, &PrintPreview::nextPage);
+    connect(m_last, &QToolButton::clicked, this, &PrintPreview::lastPage);
     connect(m_open, &QToolButton::clicked, this, &PrintPreview::openReport);
-    connect(sOpen, &QPushButton::clicked, this, &PrintPreview::openReport);
     connect(m_save, &QToolButton::clicked, this, &PrintPreview::saveReport);
-    connect(sSave, &QPushButton::clicked, this, [this] {
-        if (m_engine->GetPages() == 0) {
-            Msg::box(this, QMessageBox::NoIcon, QStringLiteral("提示信息"),
-                     QStringLiteral("不能保存,因为当前没有可供保存的数据"));
-            return;
-        }
-        if (m_engine->SaveReport()) Msg::info(this, QStringLiteral("报表保存为文件成功"));
-    });
     connect(m_pdf, &QToolButton::clicked, this, &PrintPreview::exportPdf);
-    connect(m_props, &QToolButton::clicked, this, &PrintPreview::showProperties);
+    connect(m_props, &QToolButton::clicked, this, [this] { showProperties(); });
     connect(m_exit, &QToolButton::clicked, this, [this] { window()->close(); });
     connect(go, &QPushButton::clicked, this, &PrintPreview::goToTypedPage);
     connect(m_pageBox, &QLineEdit::returnPressed, this, &PrintPreview::goToTypedPage);
@@ -192,7 +156,7 @@ void PrintPreview::build() {
     connect(m_zoom->lineEdit(), &QLineEdit::returnPressed, this,
             [this] { applyZoomText(m_zoom->lineEdit()->text()); });
     // Inside the report window (a dialog) Enter in the page or zoom box is
-    // that box's own "确定", never a click on the strip's print button.
+    // that box's own "确定", never a click on another button.
     noAutoDefaultButtons(this);
 }
 
@@ -236,7 +200,6 @@ void PrintPreview::MyShowPage(int thelw) {
     m_image->show();
     m_shown = thelw;
     m_engine->setCurrentPage(thelw);
-    m_sPage->setText(QStringLiteral("%1页").arg(thelw));
     if (app) QApplication::restoreOverrideCursor();
     updateNavigation();
 }
@@ -252,12 +215,8 @@ void PrintPreview::updateNavigation() {
     const bool forward = n > 1 && p < n;
     m_first->setEnabled(back);
     m_prev->setEnabled(back);
-    m_sFirst->setEnabled(back);
-    m_sPrev->setEnabled(back);
     m_next->setEnabled(forward);
     m_last->setEnabled(forward);
-    m_sNext->setEnabled(forward);
-    m_sLast->setEnabled(forward);
 }
 
 void PrintPreview::firstPage() {
@@ -312,14 +271,53 @@ void PrintPreview::applyZoomText(const QString& text) {
     if (m_shown >= 1) MyShowPage(m_shown);
 }
 
+namespace {
+PrintPreview::PrinterCheck& printerCheck() {
+    static PrintPreview::PrinterCheck check;
+    return check;
+}
+} // namespace
+
+void PrintPreview::setPrinterCheck(PrinterCheck check) {
+    printerCheck() = std::move(check);
+}
+
+bool PrintPreview::printerAvailable() {
+    if (printerCheck()) return printerCheck()();
+    return !QPrinterInfo::availablePrinterNames().isEmpty();
+}
+
 void PrintPreview::printReport() {
     if (m_engine->GetPages() == 0) {
         Msg::box(this, QMessageBox::NoIcon, QStringLiteral("提示信息"),
                  QStringLiteral("当前没有可供打印的数据,因此不能打印"));
         return;
     }
+    // Without a printer the platform's dialogs have nothing to offer (and
+    // its painter nothing to open): say so, and offer the PDF file instead.
+    if (!printerAvailable()) {
+        if (Msg::question(this,
+                          QStringLiteral("没有可用的打印机，不能打印。\n"
+                                         "请在系统中安装并连接打印机后再打印；也可以点击“导出PDF”，"
+                                         "把报表保存为PDF文件，拿到有打印机的电脑上打印。\n\n"
+                                         "现在导出PDF文件吗？"),
+                          QStringLiteral("不能打印"), QMessageBox::Yes))
+            exportPdf();
+        return;
+    }
     m_engine->StartPrint(0, 0, true);
     if (m_engine->GetPages() > 0) MyShowPage(std::clamp(m_shown, 1, m_engine->GetPages()));
+}
+
+void PrintPreview::pageSetup() {
+    // A report opened from a file keeps its own page: the engine says so.
+    if (printerAvailable() || m_engine->isFromFile()) {
+        m_engine->PageSetup();
+        return;
+    }
+    // Without a printer the page is set on the engine's own page: paper
+    // direction and margins, as the PDF file will have them.
+    showProperties(QStringLiteral("页面设置"));
 }
 
 void PrintPreview::saveReport() {
@@ -352,8 +350,10 @@ void PrintPreview::exportPdf() {
         Msg::error(this, QStringLiteral("导出PDF文件失败"));
 }
 
-void PrintPreview::showProperties() {
+void PrintPreview::showProperties(const QString& page) {
     PropertyPagesDialog dialog(EngineProperties::fromEngine(*m_engine), this);
+    if (auto* tabs = dialog.findChild<QTabWidget*>(); tabs && !page.isEmpty())
+        if (auto* shown = tabs->findChild<QWidget*>(page)) tabs->setCurrentWidget(shown);
     if (dialog.exec() != QDialog::Accepted) return;
     const EngineProperties p = dialog.values();
     const bool fromFile = m_engine->isFromFile();

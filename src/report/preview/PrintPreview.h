@@ -1,5 +1,6 @@
 #pragma once
 #include <QWidget>
+#include <functional>
 
 class QComboBox;
 class QFrame;
@@ -11,9 +12,10 @@ class QToolBar;
 class QToolButton;
 class ReportEngine;
 
-// The face of the report engine: toolbar, page image with scroll bars and
-// panning, zoom list, page box, status text, wait panel and the optional
-// button strip. Every page shown is a replay of its recorded commands.
+// The face of the report engine: one toolbar (shown or hidden by the
+// engine's ToolBarvisible), page image with scroll bars and panning, zoom
+// list, page box, status text and wait panel. Every page shown is a replay
+// of its recorded commands.
 class PrintPreview : public QWidget {
     Q_OBJECT
 public:
@@ -34,12 +36,22 @@ public:
     void lastPage();
     // The page box's "确定".
     void goToTypedPage();
+    // Printing; without a printer it says so and offers the PDF file.
     void printReport();
+    // The page set-up; without a printer the engine's own page properties.
+    void pageSetup();
     void saveReport();
     void openReport();
     void exportPdf();
-    void showProperties();
+    // The property pages, opened at the named page when one is given.
+    void showProperties(const QString& page = QString());
     void applyZoomText(const QString& text);
+
+    // Whether the system has a printer; tests replace the check (an empty
+    // function restores the system's).
+    using PrinterCheck = std::function<bool()>;
+    static void setPrinterCheck(PrinterCheck check);
+    static bool printerAvailable();
 
     // The margin corner marks on a page image of the zoom.
     static void drawMarginMarks(QImage& image, double zoom, int left, int top, int right, int bottom);
@@ -60,9 +72,6 @@ private:
     QToolBar* m_toolBar = nullptr;
     QToolButton *m_print, *m_setup, *m_first, *m_prev, *m_next, *m_last, *m_open, *m_save, *m_pdf, *m_props,
         *m_exit;
-    QWidget* m_strip = nullptr;
-    QPushButton *m_sFirst, *m_sPrev, *m_sNext, *m_sLast;
-    QLabel* m_sPage = nullptr;
     QScrollArea* m_area = nullptr;
     QLabel* m_image = nullptr;
     QFrame* m_wait = nullptr;

@@ -98,6 +98,10 @@ void EditorFrame::addButtons(const QString& okName, const QString& okCaption, co
     // Enter belongs to the fields (moving on, saving from the last one).
     m_ok->setAutoDefault(false);
     cancel->setAutoDefault(false);
+    // A click leaves the focus in its field: the save reads a typed date
+    // itself (one message when it is none), a cancel just closes.
+    m_ok->setFocusPolicy(Qt::TabFocus);
+    cancel->setFocusPolicy(Qt::TabFocus);
     row->addWidget(m_ok);
     row->addWidget(cancel);
     static_cast<QVBoxLayout*>(layout())->addLayout(row);

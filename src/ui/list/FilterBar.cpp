@@ -25,6 +25,16 @@ void FilterBar::addField(const QString& label, QWidget* control) {
     }
     control->setParent(this);
     m_row->insertWidget(pos, control);
+    // A filter's date shows the date it held before when a typed one is
+    // refused; two of them are a period, named by what they mean.
+    if (auto* date = qobject_cast<DateBox*>(control)) {
+        date->setRefused(DateBox::Refused::ShowEarlier);
+        m_dates << date;
+        if (m_dates.size() == 2) {
+            m_dates[0]->setFieldName(QStringLiteral("开始日期"));
+            m_dates[1]->setFieldName(QStringLiteral("结束日期"));
+        }
+    }
     // Enter in a text filter (幼儿姓名, 名称…) runs the query. A date field's
     // Enter moves on instead (it is not a returnPressed).
     if (auto* edit = qobject_cast<QLineEdit*>(control)) {
@@ -75,7 +85,16 @@ QPushButton* FilterBar::addQueryButton(std::function<void()> onClick, const QStr
     auto* b = new QPushButton(caption, this);
     b->setObjectName(QStringLiteral("Command1"));
     b->setAutoDefault(false);
-    connect(b, &QPushButton::clicked, this, [f = std::move(onClick)] { f(); });
+    // A click leaves the focus where it is (Tab still reaches the button):
+    // the query reads the dates typed so far itself, so that a refused one
+    // (its message, its earlier date shown again) is followed by the list of
+    // the dates then shown, never by the old list under new dates.
+    b->setFocusPolicy(Qt::TabFocus);
+    connect(b, &QPushButton::clicked, this, [this, f = std::move(onClick)] {
+        for (DateBox* d : std::as_const(m_dates))
+            d->commitTyped();
+        f();
+    });
     addField(QString(), b);
     return b;
 }

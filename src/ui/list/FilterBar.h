@@ -9,6 +9,7 @@
 //
 // The bar stays hidden while it holds nothing.
 #include <QDate>
+#include <QList>
 #include <QWidget>
 #include <functional>
 #include <utility>
@@ -40,6 +41,7 @@ public:
 
 private:
     QHBoxLayout* m_row;
+    QList<DateBox*> m_dates; // in the order added; two are a period
 };
 
 // A date picker as the filter bars use it (yyyy-MM-dd, calendar pop-up).

@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QShowEvent>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -182,8 +183,18 @@ void ListWindow::refillOrThrow() {
 }
 
 namespace {
+// The window's frame (borders, title bar) beyond its own width and height.
+// Before the window manager has framed it the first time its size is not
+// known: a title-bar window's usual frame is allowed for.
+QSize frameExtra(const QWidget* window) {
+    const QSize extra = window->frameGeometry().size() - window->size();
+    if (extra.width() > 0 || extra.height() > 0) return extra;
+    return QSize(16, 40);
+}
+
 // Widens the window so that no column (the last, a total, included) hides
-// behind the scroll bar at the opening size, within the screen.
+// behind the scroll bar at the opening size, within the screen with the
+// window's frame: never past its edge.
 void fitColumns(QWidget* window, QTreeView* list) {
     if (window->layout()) window->layout()->activate();
     int columns = 0;
@@ -192,19 +203,39 @@ void fitColumns(QWidget* window, QTreeView* list) {
     const int around = window->width() - list->width();
     const int wanted =
         columns + list->verticalScrollBar()->sizeHint().width() + 2 * list->frameWidth() + around;
-    int room = wanted;
-    if (const QScreen* s = window->screen()) room = std::min(wanted, s->availableGeometry().width());
-    if (room > window->width()) window->resize(room, window->height());
+    QSize size(std::max(wanted, window->width()), window->height());
+    if (const QScreen* s = window->screen()) {
+        const QSize room = s->availableGeometry().size() - frameExtra(window);
+        size = size.boundedTo(room);
+    }
+    if (size != window->size()) window->resize(size);
+}
+
+// Moves a window whose frame reaches past the screen's edge back inside it.
+void keepOnScreen(QWidget* window) {
+    const QScreen* s = window->screen();
+    if (!s) return;
+    const QRect room = s->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    QPoint at = frame.topLeft();
+    if (frame.right() > room.right()) at.setX(room.right() - frame.width() + 1);
+    if (frame.bottom() > room.bottom()) at.setY(room.bottom() - frame.height() + 1);
+    at.setX(std::max(at.x(), room.left()));
+    at.setY(std::max(at.y(), room.top()));
+    if (at != frame.topLeft()) window->move(at);
 }
 } // namespace
 
 void ListWindow::showEvent(QShowEvent* event) {
-    if (!m_shownOnce) {
+    const bool first = !m_shownOnce;
+    if (first) {
         m_shownOnce = true;
         if (m_config.fillOnShow && m_config.query) refill();
         fitColumns(this, m_list);
     }
     QDialog::showEvent(event);
+    // Placed (and framed) once shown: pulled inside the screen if need be.
+    if (first) QTimer::singleShot(0, this, [this] { keepOnScreen(this); });
 }
 
 QWidget* ListWindow::owner() {
