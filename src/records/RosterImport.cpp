@@ -5,7 +5,9 @@
 #include "Standards.h"
 #include "data/TypedDate.h"
 
+#include <QStringEncoder>
 #include <sqlite3.h>
+#include <vector>
 
 namespace RosterImport {
 
@@ -209,6 +211,26 @@ QString textProblem(const QString& column, const QString& text) {
     return {};
 }
 
+// yyyy-mm-dd, as dates are stored, without the general formatter; false for
+// a date outside years 1–9999.
+bool isoDate(const QDate& day, char (&out)[10]) {
+    if (!day.isValid() || day.year() < 1 || day.year() > 9999) return false;
+    int y = day.year();
+    for (int k = 3; k >= 0; --k, y /= 10)
+        out[k] = char('0' + y % 10);
+    out[4] = out[7] = '-';
+    out[5] = char('0' + day.month() / 10);
+    out[6] = char('0' + day.month() % 10);
+    out[8] = char('0' + day.day() / 10);
+    out[9] = char('0' + day.day() % 10);
+    return true;
+}
+
+QString isoDateText(const QDate& day) {
+    char t[10];
+    return isoDate(day, t) ? QString::fromLatin1(t, 10) : db::dateText(day);
+}
+
 // yyyy-mm-dd read directly (the common case), else as the editors read a
 // typed date.
 std::optional<QDate> readDate(const QString& text) {
@@ -296,7 +318,9 @@ Checked check(Kind kind, const SheetReader::Rows& rows, int captionRowIndex, con
         if (mapping[c] >= 0 && mapping[c] < f.size()) used.push_back({c, mapping[c]});
 
     Checked out;
+    out.entries.reserve(rows.size());
     QHash<QString, int> earlier; // duplicate key -> row
+    earlier.reserve(rows.size());
     QHash<QString, int> missingIndex;
     QStringList problems;
     for (int i = captionRowIndex + 1; i < rows.size(); ++i) {
@@ -347,7 +371,7 @@ Checked check(Kind kind, const SheetReader::Rows& rows, int captionRowIndex, con
             out.missing[*it].rows << rowNumber;
         }
 
-        const QString birth = entry.dates[0].isValid() ? db::dateText(entry.dates[0]) : QString();
+        const QString birth = entry.dates[0].isValid() ? isoDateText(entry.dates[0]) : QString();
         const QString key = duplicateKey(name, birth);
         const auto existing = stored.constFind(key);
         if (existing != stored.constEnd()) {
@@ -424,29 +448,28 @@ public:
     RecordInsert(const RecordInsert&) = delete;
     RecordInsert& operator=(const RecordInsert&) = delete;
 
+    // The texts of one row are encoded into one buffer that stays put until
+    // the row is stored.
+    void beginRow(qsizetype characters) {
+        m_buffer.resize(size_t(m_encoder.requiredSpace(characters)));
+        m_end = m_buffer.data();
+    }
     void text(int position, const QString& value) {
         if (value.isEmpty()) {
             check(sqlite3_bind_text(m_stmt, position, "", 0, SQLITE_STATIC));
             return;
         }
-        const QByteArray bytes = value.toUtf8();
-        check(sqlite3_bind_text(m_stmt, position, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT));
+        char* start = m_end;
+        m_end = m_encoder.appendToBuffer(m_end, value);
+        check(sqlite3_bind_text(m_stmt, position, start, int(m_end - start), SQLITE_STATIC));
     }
-    // yyyy-mm-dd, as every date is stored; an empty text for no date.
+    // yyyy-mm-dd, as every date is stored; for no date what the editors store.
     void date(int position, const QDate& day) {
-        if (!day.isValid() || day.year() < 1 || day.year() > 9999) {
+        char t[10];
+        if (!isoDate(day, t)) {
             db::bindValue(m_db, m_stmt, position, QVariant(day));
             return;
         }
-        char t[10];
-        int y = day.year();
-        for (int k = 3; k >= 0; --k, y /= 10)
-            t[k] = char('0' + y % 10);
-        t[4] = t[7] = '-';
-        t[5] = char('0' + day.month() / 10);
-        t[6] = char('0' + day.month() % 10);
-        t[8] = char('0' + day.day() / 10);
-        t[9] = char('0' + day.day() % 10);
         check(sqlite3_bind_text(m_stmt, position, t, 10, SQLITE_TRANSIENT));
     }
     void run() {
@@ -464,6 +487,9 @@ private:
     }
     sqlite3* m_db;
     sqlite3_stmt* m_stmt = nullptr;
+    QStringEncoder m_encoder{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
+    std::vector<char> m_buffer;
+    char* m_end = nullptr;
 };
 
 // Where each column of the table takes its value from.
@@ -500,7 +526,9 @@ bool nameExists(db::Connection& conn, const Reference& ref, const QString& name)
 int store(Kind kind, const Checked& checked, const Choices& choices) {
     if (!blockingProblems(checked, choices).isEmpty())
         throw db::Error(s("导入的数据中有错误，没有导入任何记录。"));
-    const QList<Entry> entries = entriesToStore(checked, choices);
+    QSet<int> skipped;
+    for (const Duplicate& d : checked.duplicates)
+        if (!choices.keepDuplicates.contains(d.row)) skipped.insert(d.row);
     const QList<Reference>& refs = references(kind);
     auto conn = db::Connection::open();
     WriteTransaction transaction(conn);
@@ -509,7 +537,13 @@ int store(Kind kind, const Checked& checked, const Choices& choices) {
             if (!nameExists(conn, refs.at(m.reference), m.name)) insertName(conn, refs.at(m.reference), m.name);
     const QVector<ColumnSource> sources = columnSources(kind);
     RecordInsert insert(conn, recordTable(kind), int(sources.size()));
-    for (const Entry& e : entries) {
+    int added = 0;
+    for (const Entry& e : checked.entries) {
+        if (!skipped.isEmpty() && skipped.contains(e.row)) continue;
+        qsizetype characters = 0;
+        for (const QString& text : e.texts)
+            characters += text.size();
+        insert.beginRow(characters);
         for (int i = 0; i < sources.size(); ++i) {
             const ColumnSource& source = sources[i];
             switch (source.what) {
@@ -527,9 +561,10 @@ int store(Kind kind, const Checked& checked, const Choices& choices) {
             }
         }
         insert.run();
+        ++added;
     }
     transaction.commit();
-    return int(entries.size());
+    return added;
 }
 
 QString problemLine(const Problem& problem) {

@@ -7,6 +7,7 @@
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <cmath>
+#include <utility>
 #include <unzip.h>
 
 namespace SheetReader {
@@ -374,6 +375,8 @@ QString parseCsv(const QByteArray& bytes, Rows& rows) {
     int quoteRow = 0; // the row a quoted field opened in
     const qsizetype n = text.size();
     const QChar* d = text.constData();
+    rows.reserve(text.count(QLatin1Char('\n')) + 1);
+    qsizetype width = 0; // the fields of the last row, reserved for the next
     qsizetype i = 0;
     while (i < n) {
         if (quoted) {
@@ -402,28 +405,31 @@ QString parseCsv(const QByteArray& bytes, Rows& rows) {
             quoteRow = int(rows.size()) + 1;
             ++i;
         } else if (c == QLatin1Char(',')) {
-            row << field;
-            field.clear();
+            if (row.isEmpty() && width) row.reserve(width);
+            row << std::exchange(field, QString());
             any = true;
             ++i;
         } else if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
             if (c == QLatin1Char('\r') && i + 1 < n && d[i + 1] == QLatin1Char('\n')) ++i;
             ++i;
             if (any || !field.isEmpty()) {
-                row << field;
-                rows << row;
+                row << std::exchange(field, QString());
+                width = row.size();
+                rows << std::exchange(row, QStringList());
             } else {
                 rows << QStringList{};
+                row.clear();
             }
-            row.clear();
-            field.clear();
             any = false;
         } else {
             qsizetype j = i;
             while (j < n && d[j] != QLatin1Char(',') && d[j] != QLatin1Char('"') && d[j] != QLatin1Char('\n') &&
                    d[j] != QLatin1Char('\r'))
                 ++j;
-            field.append(d + i, j - i);
+            if (field.isEmpty())
+                field = QString(d + i, j - i); // the common case: the whole field, sized once
+            else
+                field.append(d + i, j - i);
             any = true;
             i = j;
         }
