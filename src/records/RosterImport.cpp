@@ -50,9 +50,11 @@ QString sexColumn() {
     return s("性别");
 }
 
-// How a stored record is recognised as the same person: name and birth date.
-QString duplicateKey(const QString& name, const QString& birth) {
-    return name + QLatin1Char('\n') + birth;
+// How a stored record is recognised as the same person: name and birth date
+// (its day number; 0 for none).
+using DuplicateKey = std::pair<QString, qint64>;
+DuplicateKey duplicateKey(const QString& name, const QDate& birth) {
+    return {name, birth.isValid() ? birth.toJulianDay() : 0};
 }
 
 // A name table's insert: the table's column count and the name's position.
@@ -299,7 +301,7 @@ Checked check(Kind kind, const SheetReader::Rows& rows, int captionRowIndex, con
             names.insert(r.text(ref.nameColumn).trimmed());
         known << names;
     }
-    QHash<QString, StoredRecord> stored; // duplicate key -> the first such record
+    QHash<DuplicateKey, StoredRecord> stored; // the first record of each name and birth date
     const QString numberCol = numberColumn(kind);
     {
         const db::Result r = conn.query(db::Statement(
@@ -307,7 +309,14 @@ Checked check(Kind kind, const SheetReader::Rows& rows, int captionRowIndex, con
                                                                                    recordTable(kind))));
         for (int i = 0; i < r.rowCount(); ++i) {
             const QString name = r.textAt(i, 1).trimmed();
-            const QString key = duplicateKey(name, r.textAt(i, 2).left(10));
+            const QString birth = r.textAt(i, 2).left(10);
+            QDate day;
+            if (!birth.isEmpty()) {
+                const auto d = readDate(birth);
+                if (!d) continue; // no row of the file can match a date that is none
+                day = *d;
+            }
+            const DuplicateKey key = duplicateKey(name, day);
             if (!stored.contains(key)) stored.insert(key, StoredRecord{r.at(i, 0).toLongLong(), name});
         }
     }
@@ -318,8 +327,13 @@ Checked check(Kind kind, const SheetReader::Rows& rows, int captionRowIndex, con
         if (mapping[c] >= 0 && mapping[c] < f.size()) used.push_back({c, mapping[c]});
 
     Checked out;
+    out.rows = rows;
+    out.columnOf.fill(-1, f.size());
+    for (const auto& [c, field] : used)
+        out.columnOf[field] = c;
     out.entries.reserve(rows.size());
-    QHash<QString, int> earlier; // duplicate key -> row
+    QVector<QString> texts(f.size()); // the row's texts by field
+    QHash<DuplicateKey, int> earlier; // the first row of each name and birth date
     earlier.reserve(rows.size());
     QHash<QString, int> missingIndex;
     QStringList problems;
@@ -328,23 +342,22 @@ Checked check(Kind kind, const SheetReader::Rows& rows, int captionRowIndex, con
         const int rowNumber = i + 1;
         Entry entry;
         entry.row = rowNumber;
-        entry.texts.resize(f.size());
         bool blank = true;
         for (const auto& [c, field] : used) {
-            entry.texts[field] = cell(row, c);
-            if (!entry.texts[field].isEmpty()) blank = false;
+            texts[field] = cell(row, c);
+            if (!texts[field].isEmpty()) blank = false;
         }
         if (blank) continue;
 
         problems.clear();
-        const QString& name = entry.texts.at(nameField);
+        const QString& name = texts.at(nameField);
         if (name.isEmpty()) problems << s("姓名是必填项目");
         for (const auto& [c, field] : used) {
-            const QString p = textProblem(f[field].column, entry.texts.at(field));
+            const QString p = textProblem(f[field].column, texts.at(field));
             if (!p.isEmpty()) problems << p;
         }
         for (int d = 0; d < 2; ++d) {
-            const QString& text = entry.texts.at(dateFields[d]);
+            const QString& text = texts.at(dateFields[d]);
             if (text.isEmpty()) continue;
             const auto day = readDate(text);
             if (day)
@@ -352,7 +365,7 @@ Checked check(Kind kind, const SheetReader::Rows& rows, int captionRowIndex, con
             else
                 problems << s("%1“%2”不是有效的日期").arg(dates[d], text.left(40));
         }
-        const QString& sex = entry.texts.at(sexField);
+        const QString& sex = texts.at(sexField);
         if (!sex.isEmpty() && sex != s("男") && sex != s("女"))
             problems << s("性别“%1”只能是“男”或“女”").arg(sex.left(40));
         for (const QString& p : problems)
@@ -360,7 +373,7 @@ Checked check(Kind kind, const SheetReader::Rows& rows, int captionRowIndex, con
         if (!problems.isEmpty()) continue;
 
         for (int r = 0; r < refs.size(); ++r) {
-            const QString& value = entry.texts.at(refFields[r]);
+            const QString& value = texts.at(refFields[r]);
             if (value.isEmpty() || known[r].contains(value)) continue;
             const QString key = QString::number(r) + QLatin1Char('\n') + value;
             auto it = missingIndex.find(key);
@@ -371,9 +384,13 @@ Checked check(Kind kind, const SheetReader::Rows& rows, int captionRowIndex, con
             out.missing[*it].rows << rowNumber;
         }
 
-        const QString birth = entry.dates[0].isValid() ? isoDateText(entry.dates[0]) : QString();
-        const QString key = duplicateKey(name, birth);
+        const DuplicateKey key = duplicateKey(name, entry.dates[0]);
         const auto existing = stored.constFind(key);
+        const auto first = earlier.constFind(key);
+        const QString birth = (existing != stored.constEnd() || first != earlier.constEnd()) &&
+                                      entry.dates[0].isValid()
+                                  ? isoDateText(entry.dates[0])
+                                  : QString();
         if (existing != stored.constEnd()) {
             const QString when = birth.isEmpty() ? s("无%1").arg(dates.at(0)) : dates.at(0) + birth;
             out.duplicates << Duplicate{rowNumber, name, birth,
@@ -382,14 +399,20 @@ Checked check(Kind kind, const SheetReader::Rows& rows, int captionRowIndex, con
                                             .arg(existing->number)
                                             .arg(existing->name, when),
                                         existing->number};
-        } else if (earlier.contains(key)) {
-            out.duplicates << Duplicate{rowNumber, name, birth, s("第%1行").arg(earlier.value(key))};
+        } else if (first != earlier.constEnd()) {
+            out.duplicates << Duplicate{rowNumber, name, birth, s("第%1行").arg(*first)};
         } else {
             earlier.insert(key, rowNumber);
         }
         out.entries << std::move(entry);
     }
     return out;
+}
+
+QString Checked::text(const Entry& entry, int field) const {
+    const int column = columnOf.value(field, -1);
+    if (column < 0 || entry.row < 1 || entry.row > rows.size()) return {};
+    return cell(rows.at(entry.row - 1), column);
 }
 
 QList<Problem> blockingProblems(const Checked& checked, const Choices& choices) {
@@ -538,11 +561,15 @@ int store(Kind kind, const Checked& checked, const Choices& choices) {
     const QVector<ColumnSource> sources = columnSources(kind);
     RecordInsert insert(conn, recordTable(kind), int(sources.size()));
     int added = 0;
+    QVector<QString> texts(fields(kind).size());
     for (const Entry& e : checked.entries) {
         if (!skipped.isEmpty() && skipped.contains(e.row)) continue;
         qsizetype characters = 0;
-        for (const QString& text : e.texts)
-            characters += text.size();
+        for (const ColumnSource& source : sources)
+            if (source.what == ColumnSource::Text) {
+                texts[source.index] = checked.text(e, source.index);
+                characters += texts[source.index].size();
+            }
         insert.beginRow(characters);
         for (int i = 0; i < sources.size(); ++i) {
             const ColumnSource& source = sources[i];
@@ -550,7 +577,7 @@ int store(Kind kind, const Checked& checked, const Choices& choices) {
             case ColumnSource::Number:
                 break; // left to the database
             case ColumnSource::Text:
-                insert.text(i + 1, e.texts.at(source.index));
+                insert.text(i + 1, texts.at(source.index));
                 break;
             case ColumnSource::Date:
                 insert.date(i + 1, e.dates[source.index]);

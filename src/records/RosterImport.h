@@ -72,9 +72,8 @@ struct Duplicate {
 
 // One row that can be stored.
 struct Entry {
-    int row;
-    QVector<QString> texts; // trimmed text by field (an index into fields())
-    QDate dates[2];         // the kind's two date columns
+    int row;        // the row of the file, the first being 1
+    QDate dates[2]; // the kind's two date columns
 };
 
 struct Checked {
@@ -82,6 +81,13 @@ struct Checked {
     QList<Missing> missing;
     QList<Duplicate> duplicates;
     QList<Entry> entries; // every row without a problem of its own
+
+    // The rows checked (shared, not copied) and, for each field, the column
+    // of the file that fills it or -1.
+    SheetReader::Rows rows;
+    QVector<int> columnOf;
+    // The trimmed text of an entry's field (an index into fields()).
+    QString text(const Entry& entry, int field) const;
 };
 
 // The two date columns of the kind, in table order.

@@ -7,7 +7,9 @@
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <cmath>
+#include <type_traits>
 #include <utility>
+#include <vector>
 #include <unzip.h>
 
 namespace SheetReader {
@@ -365,32 +367,69 @@ bool dateText(double serial, bool date1904, QString& text) {
 
 } // namespace
 
-QString parseCsv(const QByteArray& bytes, Rows& rows) {
-    rows.clear();
-    QString text, error;
-    if (!decode(bytes, text, error)) return error;
+namespace {
+
+template <class Char> constexpr Char unit(char c) {
+    if constexpr (std::is_same_v<Char, char>)
+        return c;
+    else
+        return QChar(char16_t(c));
+}
+
+// The fields of CSV text in units of Char (bytes of UTF-8, or QChars), each
+// made into a QString by make(pointer, length) once it is whole. Structural
+// characters are ASCII, which no UTF-8 sequence holds inside it, so UTF-8 is
+// split before it is decoded, a field at a time.
+template <class Char, class Make> QString csvFields(const Char* d, qsizetype n, Rows& rows, Make make) {
     QStringList row;
-    QString field;
-    bool quoted = false, any = false;
+    std::vector<Char> field; // the field so far, when it is made of pieces
+    bool quoted = false, any = false, pieces = false;
     int quoteRow = 0; // the row a quoted field opened in
-    const qsizetype n = text.size();
-    const QChar* d = text.constData();
-    rows.reserve(text.count(QLatin1Char('\n')) + 1);
+    qsizetype count = 1;
+    for (qsizetype i = 0; i < n; ++i)
+        count += d[i] == unit<Char>('\n');
+    rows.reserve(count);
     qsizetype width = 0; // the fields of the last row, reserved for the next
+    QString whole;       // a field read in one piece
+    const auto take = [&] {
+        if (row.isEmpty() && width) row.reserve(width);
+        if (pieces) {
+            row << make(field.data(), qsizetype(field.size()));
+            field.clear();
+            pieces = false;
+        } else {
+            row << std::exchange(whole, QString());
+        }
+    };
+    const auto toPieces = [&] {
+        if (pieces) return;
+        pieces = true;
+        if (!whole.isEmpty()) {
+            // Back to units: only a field that began unquoted and then met a
+            // quote comes here.
+            if constexpr (std::is_same_v<Char, char>) {
+                const QByteArray b = whole.toUtf8();
+                field.assign(b.constBegin(), b.constEnd());
+            } else {
+                field.assign(whole.constBegin(), whole.constEnd());
+            }
+            whole.clear();
+        }
+    };
     qsizetype i = 0;
     while (i < n) {
         if (quoted) {
             // Up to the next quote in one piece.
             qsizetype j = i;
-            while (j < n && d[j] != QLatin1Char('"'))
+            while (j < n && d[j] != unit<Char>('"'))
                 ++j;
-            field.append(d + i, j - i);
+            field.insert(field.end(), d + i, d + j);
             if (j == n) {
                 i = n;
                 break;
             }
-            if (j + 1 < n && d[j + 1] == QLatin1Char('"')) {
-                field += QLatin1Char('"');
+            if (j + 1 < n && d[j + 1] == unit<Char>('"')) {
+                field.push_back(unit<Char>('"'));
                 i = j + 2;
             } else {
                 quoted = false;
@@ -398,22 +437,22 @@ QString parseCsv(const QByteArray& bytes, Rows& rows) {
             }
             continue;
         }
-        const QChar c = d[i];
-        if (c == QLatin1Char('"')) {
+        const Char c = d[i];
+        if (c == unit<Char>('"')) {
+            toPieces();
             quoted = true;
             any = true;
             quoteRow = int(rows.size()) + 1;
             ++i;
-        } else if (c == QLatin1Char(',')) {
-            if (row.isEmpty() && width) row.reserve(width);
-            row << std::exchange(field, QString());
+        } else if (c == unit<Char>(',')) {
+            take();
             any = true;
             ++i;
-        } else if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
-            if (c == QLatin1Char('\r') && i + 1 < n && d[i + 1] == QLatin1Char('\n')) ++i;
+        } else if (c == unit<Char>('\n') || c == unit<Char>('\r')) {
+            if (c == unit<Char>('\r') && i + 1 < n && d[i + 1] == unit<Char>('\n')) ++i;
             ++i;
-            if (any || !field.isEmpty()) {
-                row << std::exchange(field, QString());
+            if (any || pieces || !whole.isEmpty()) {
+                take();
                 width = row.size();
                 rows << std::exchange(row, QStringList());
             } else {
@@ -423,13 +462,14 @@ QString parseCsv(const QByteArray& bytes, Rows& rows) {
             any = false;
         } else {
             qsizetype j = i;
-            while (j < n && d[j] != QLatin1Char(',') && d[j] != QLatin1Char('"') && d[j] != QLatin1Char('\n') &&
-                   d[j] != QLatin1Char('\r'))
+            while (j < n && d[j] != unit<Char>(',') && d[j] != unit<Char>('"') && d[j] != unit<Char>('\n') && d[j] != unit<Char>('\r'))
                 ++j;
-            if (field.isEmpty())
-                field = QString(d + i, j - i); // the common case: the whole field, sized once
+            if (pieces)
+                field.insert(field.end(), d + i, d + j);
+            else if (whole.isEmpty())
+                whole = make(d + i, j - i); // the common case: the whole field, made once
             else
-                field.append(d + i, j - i);
+                whole += make(d + i, j - i);
             any = true;
             i = j;
         }
@@ -440,8 +480,28 @@ QString parseCsv(const QByteArray& bytes, Rows& rows) {
                        {{quoteRow, s("这一行开始的引号直到文件末尾都没有结束。请检查这一行的引号（\"），"
                                      "或在表格软件中打开文件后重新另存为 CSV。")}});
     }
-    if (any || !field.isEmpty()) rows << (row << field);
+    if (any || pieces || !whole.isEmpty()) {
+        take();
+        rows << row;
+    }
     return {};
+}
+
+} // namespace
+
+QString parseCsv(const QByteArray& bytes, Rows& rows) {
+    rows.clear();
+    // UTF-8 (by far the most common) is split as bytes and each field decoded
+    // on its own: the file is never held a second time as UTF-16.
+    static const QByteArray utf8Bom("\xEF\xBB\xBF");
+    const QByteArrayView body = bytes.startsWith(utf8Bom) ? QByteArrayView(bytes).sliced(utf8Bom.size())
+                                                          : QByteArrayView(bytes);
+    if (!bytes.startsWith("\xFF\xFE") && !bytes.startsWith("\xFE\xFF") && body.isValidUtf8())
+        return csvFields(body.data(), body.size(), rows,
+                         [](const char* p, qsizetype n) { return QString::fromUtf8(p, n); });
+    QString text, error;
+    if (!decode(bytes, text, error)) return error;
+    return csvFields(text.constData(), text.size(), rows, [](const QChar* p, qsizetype n) { return QString(p, n); });
 }
 
 QString readXlsx(const QString& path, Rows& rows) {
@@ -617,7 +677,7 @@ QString read(const QString& path, Rows& rows) {
     // before it is read.
     if (f.size() > maxPartBytes)
         return s("文件超过 %1 MB，远大于一份名单应有的大小，无法导入。").arg(maxPartBytes / (1024 * 1024));
-    return parseCsv(f.readAll(), rows);
+    return parseCsv(f.read(f.size()), rows);
 }
 
 } // namespace SheetReader

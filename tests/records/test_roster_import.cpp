@@ -345,6 +345,26 @@ private Q_SLOTS:
         QCOMPARE(countSql("SELECT count(*) FROM [幼儿档案]"), 1);
     }
 
+    // The window says what becomes of the file's 学号 column, names the
+    // stored record a row repeats, and counts added and skipped apart.
+    void importWindowWording() {
+        const QString path = m_app->file(QStringLiteral("名单.csv"));
+        writeFile(path, QStringLiteral("学号,姓名,出生年月\n1,王五,2018-03-04\n2,新人,2019-01-01\n").toUtf8());
+        SheetReader::Rows rows;
+        QCOMPARE(SheetReader::read(path, rows), QString());
+        ImportWindow w(Kind::Children, rows);
+        auto* note = w.findChild<QLabel*>(QStringLiteral("lblNumberNote"));
+        QVERIFY(note);
+        QCOMPARE(note->text(),
+                 QStringLiteral("文件中的“学号”列不导入：学号由程序编排，新记录接着现有最大的学号依次编号。"));
+        auto* duplicates = w.findChild<QTableWidget*>(QStringLiteral("tblDuplicates"));
+        QCOMPARE(duplicates->rowCount(), 1);
+        QCOMPARE(duplicates->item(0, 4)->text(), QStringLiteral("已有记录（学号1，王五，出生年月2018-03-04）"));
+        w.findChild<QPushButton*>(QStringLiteral("cmdImport"))->click();
+        QCOMPARE(m_msg->last().text, QStringLiteral("成功导入1名幼儿的档案，已跳过1名可能重复的幼儿。"));
+        QCOMPARE(column("SELECT * FROM [幼儿档案] WHERE [姓名]='新人'", QStringLiteral("学号")), QStringList{"2"});
+    }
+
     void commandLine() {
         TestAppDir& dir = *m_app;
         const QString bad = dir.file(QStringLiteral("bad.csv"));
