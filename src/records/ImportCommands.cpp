@@ -32,6 +32,8 @@ int runImport(RosterImport::Kind kind, const QStringList& args) {
         cli::err(problemLine({captions + 1, QStringLiteral("没有“姓名”列")}));
         return 1;
     }
+    const QString note = numberColumnNote(kind, rows.value(captions));
+    if (!note.isEmpty()) cli::err(note);
     try {
         const Checked checked = check(kind, rows, captions, mapping);
         Choices choices;
@@ -54,15 +56,12 @@ int runImport(RosterImport::Kind kind, const QStringList& args) {
         if (choices.createMissing)
             for (const Missing& m : checked.missing)
                 cli::err(QStringLiteral("新建%1“%2”").arg(m.word, m.name));
-        const QString word = recordWord(kind);
         if (o.has(QStringLiteral("dry-run"))) {
-            cli::out(QStringLiteral("检查通过：可导入%1名%2的档案（未保存）。")
-                         .arg(entriesToStore(checked, choices).size())
-                         .arg(word));
+            cli::out(summary(kind, checked, choices, false));
             return 0;
         }
-        const int added = store(kind, checked, choices);
-        cli::out(QStringLiteral("成功导入%1名%2的档案。").arg(added).arg(word));
+        store(kind, checked, choices);
+        cli::out(summary(kind, checked, choices, true));
         return 0;
     } catch (const db::Error& e) {
         cli::err(e.message());

@@ -70,6 +70,13 @@ ImportWindow::ImportWindow(Kind kind, const SheetReader::Rows& rows, QWidget* pa
     m_preview->setVerticalHeaderLabels(labels);
     m_preview->verticalHeader()->show();
     layout->addWidget(m_preview, 2);
+    const QString note = numberColumnNote(kind, captions);
+    if (!note.isEmpty()) {
+        auto* numbers = new QLabel(note, this);
+        numbers->setObjectName(QStringLiteral("lblNumberNote"));
+        numbers->setWordWrap(true);
+        layout->addWidget(numbers);
+    }
 
     auto* check = new QPushButton(QStringLiteral("检查"), this);
     check->setObjectName(QStringLiteral("cmdCheck"));
@@ -185,7 +192,7 @@ void ImportWindow::importRows() {
         Msg::error(this, e.message());
         return;
     }
-    Msg::info(this, QStringLiteral("成功导入%1名%2的档案。").arg(m_added).arg(recordWord(m_kind)));
+    Msg::info(this, summary(m_kind, m_checked, choices(), true));
     accept();
 }
 

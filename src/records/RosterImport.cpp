@@ -5,6 +5,10 @@
 #include "Standards.h"
 #include "data/TypedDate.h"
 
+#include <QStringEncoder>
+#include <sqlite3.h>
+#include <vector>
+
 namespace RosterImport {
 
 namespace {
@@ -46,9 +50,11 @@ QString sexColumn() {
     return s("性别");
 }
 
-// How a stored record is recognised as the same person: name and birth date.
-QString duplicateKey(const QString& name, const QString& birth) {
-    return name + QLatin1Char('\n') + birth;
+// How a stored record is recognised as the same person: name and birth date
+// (its day number; 0 for none).
+using DuplicateKey = std::pair<QString, qint64>;
+DuplicateKey duplicateKey(const QString& name, const QDate& birth) {
+    return {name, birth.isValid() ? birth.toJulianDay() : 0};
 }
 
 // A name table's insert: the table's column count and the name's position.
@@ -174,11 +180,116 @@ QVector<int> guessMapping(Kind kind, const QStringList& captions) {
     return mapping;
 }
 
+namespace {
+
+// Fields where a line break belongs to the text.
+bool allowsLineBreaks(const QString& column) {
+    static const QSet<QString> fields{s("备注"), s("评语"), s("个人简介"), s("论文")};
+    return fields.contains(column);
+}
+
+// What is wrong with one cell's text for storing, or nothing.
+QString textProblem(const QString& column, const QString& text) {
+    constexpr qsizetype kMaxCellText = 32767; // what a spreadsheet cell can hold
+    if (text.size() > kMaxCellText)
+        return s("%1有%2个字符，超过了表格单元格能容纳的%3个，请删减后再导入")
+            .arg(column)
+            .arg(text.size())
+            .arg(kMaxCellText);
+    const bool breaks = allowsLineBreaks(column);
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x20 && u != 0x7F && u != 0xFFFD) continue;
+        if (breaks && (u == '\n' || u == '\r')) continue;
+        if (u == 0xFFFD)
+            return s("%1含有无法识别的字符“\uFFFD”：文件的编码可能不对，"
+                     "请在表格软件中把文件另存为“CSV UTF-8”或 .xlsx 后再导入")
+                .arg(column);
+        return s("%1含有不可见的控制字符（代码 %2），请在表格中删除后再导入")
+            .arg(column)
+            .arg(QStringLiteral("0x%1").arg(int(u), 2, 16, QLatin1Char('0')).toUpper().replace(
+                QStringLiteral("0X"), QStringLiteral("0x")));
+    }
+    return {};
+}
+
+// yyyy-mm-dd, as dates are stored, without the general formatter; false for
+// a date outside years 1–9999.
+bool isoDate(const QDate& day, char (&out)[10]) {
+    if (!day.isValid() || day.year() < 1 || day.year() > 9999) return false;
+    int y = day.year();
+    for (int k = 3; k >= 0; --k, y /= 10)
+        out[k] = char('0' + y % 10);
+    out[4] = out[7] = '-';
+    out[5] = char('0' + day.month() / 10);
+    out[6] = char('0' + day.month() % 10);
+    out[8] = char('0' + day.day() / 10);
+    out[9] = char('0' + day.day() % 10);
+    return true;
+}
+
+QString isoDateText(const QDate& day) {
+    char t[10];
+    return isoDate(day, t) ? QString::fromLatin1(t, 10) : db::dateText(day);
+}
+
+// yyyy-mm-dd read directly (the common case), else as the editors read a
+// typed date.
+std::optional<QDate> readDate(const QString& text) {
+    if (text.size() == 10 && text[4] == QLatin1Char('-') && text[7] == QLatin1Char('-')) {
+        int v[3] = {0, 0, 0};
+        const int starts[3] = {0, 5, 8}, lengths[3] = {4, 2, 2};
+        bool digits = true;
+        for (int k = 0; k < 3 && digits; ++k)
+            for (int j = starts[k]; j < starts[k] + lengths[k]; ++j) {
+                const char16_t u = text[j].unicode();
+                if (u < '0' || u > '9') {
+                    digits = false;
+                    break;
+                }
+                v[k] = v[k] * 10 + (u - '0');
+            }
+        if (digits) {
+            const QDate day(v[0], v[1], v[2]);
+            if (!day.isValid()) return std::nullopt;
+            return day;
+        }
+    }
+    return parseTypedDate(text);
+}
+
+int fieldIndex(Kind kind, const QString& column) {
+    const QList<Field>& f = fields(kind);
+    for (int i = 0; i < f.size(); ++i)
+        if (f[i].column == column) return i;
+    return -1;
+}
+
+QString numberColumn(Kind kind) {
+    return kind == Kind::Children ? s("学号") : s("工号");
+}
+
+QString recordTable(Kind kind) {
+    return kind == Kind::Children ? s("幼儿档案") : s("教职工档案");
+}
+
+struct StoredRecord {
+    qint64 number;
+    QString name;
+};
+
+} // namespace
+
 Checked check(Kind kind, const SheetReader::Rows& rows, int captionRowIndex, const QVector<int>& mapping) {
     const QList<Field>& f = fields(kind);
     const QList<Reference>& refs = references(kind);
     const QStringList dates = dateColumns(kind);
-    const QString nameColumn = s("姓名");
+    const int nameField = fieldIndex(kind, s("姓名"));
+    const int sexField = fieldIndex(kind, sexColumn());
+    const int dateFields[2] = {fieldIndex(kind, dates.at(0)), fieldIndex(kind, dates.at(1))};
+    QVector<int> refFields;
+    for (const Reference& ref : refs)
+        refFields << fieldIndex(kind, ref.column);
 
     auto conn = db::Connection::open();
     QList<QSet<QString>> known;
@@ -190,52 +301,79 @@ Checked check(Kind kind, const SheetReader::Rows& rows, int captionRowIndex, con
             names.insert(r.text(ref.nameColumn).trimmed());
         known << names;
     }
-    QSet<QString> stored;
-    const QString table = kind == Kind::Children ? s("幼儿档案") : s("教职工档案");
-    for (db::Result r = conn.query(
-             db::Statement(QStringLiteral("SELECT [姓名], [%1] FROM [%2]").arg(dates.at(0), table)));
-         !r.atEnd(); r.next()) {
-        const QString birth = r.text(dates.at(0)).left(10);
-        stored.insert(duplicateKey(r.text(nameColumn).trimmed(), birth));
+    QHash<DuplicateKey, StoredRecord> stored; // the first record of each name and birth date
+    const QString numberCol = numberColumn(kind);
+    {
+        const db::Result r = conn.query(db::Statement(
+            QStringLiteral("SELECT [%1], [姓名], [%2] FROM [%3] ORDER BY [%1]").arg(numberCol, dates.at(0),
+                                                                                   recordTable(kind))));
+        for (int i = 0; i < r.rowCount(); ++i) {
+            const QString name = r.textAt(i, 1).trimmed();
+            const QString birth = r.textAt(i, 2).left(10);
+            QDate day;
+            if (!birth.isEmpty()) {
+                const auto d = readDate(birth);
+                if (!d) continue; // no row of the file can match a date that is none
+                day = *d;
+            }
+            const DuplicateKey key = duplicateKey(name, day);
+            if (!stored.contains(key)) stored.insert(key, StoredRecord{r.at(i, 0).toLongLong(), name});
+        }
     }
 
+    // The columns that fill a field, by field.
+    QVector<std::pair<int, int>> used; // (file column, field)
+    for (int c = 0; c < mapping.size(); ++c)
+        if (mapping[c] >= 0 && mapping[c] < f.size()) used.push_back({c, mapping[c]});
+
     Checked out;
-    QHash<QString, int> earlier; // duplicate key -> row
+    out.rows = rows;
+    out.columnOf.fill(-1, f.size());
+    for (const auto& [c, field] : used)
+        out.columnOf[field] = c;
+    out.entries.reserve(rows.size());
+    QVector<QString> texts(f.size()); // the row's texts by field
+    QHash<DuplicateKey, int> earlier; // the first row of each name and birth date
+    earlier.reserve(rows.size());
     QHash<QString, int> missingIndex;
+    QStringList problems;
     for (int i = captionRowIndex + 1; i < rows.size(); ++i) {
         const QStringList& row = rows.at(i);
         const int rowNumber = i + 1;
-        bool blank = true;
-        for (int c = 0; c < mapping.size() && blank; ++c)
-            if (mapping[c] >= 0 && !cell(row, c).isEmpty()) blank = false;
-        if (blank) continue;
-
         Entry entry;
         entry.row = rowNumber;
-        for (int c = 0; c < mapping.size(); ++c)
-            if (mapping[c] >= 0) entry.texts.insert(f[mapping[c]].column, cell(row, c));
+        bool blank = true;
+        for (const auto& [c, field] : used) {
+            texts[field] = cell(row, c);
+            if (!texts[field].isEmpty()) blank = false;
+        }
+        if (blank) continue;
 
-        QStringList problems;
-        const QString name = entry.texts.value(nameColumn);
+        problems.clear();
+        const QString& name = texts.at(nameField);
         if (name.isEmpty()) problems << s("姓名是必填项目");
-        for (int d = 0; d < dates.size(); ++d) {
-            const QString text = entry.texts.value(dates[d]);
+        for (const auto& [c, field] : used) {
+            const QString p = textProblem(f[field].column, texts.at(field));
+            if (!p.isEmpty()) problems << p;
+        }
+        for (int d = 0; d < 2; ++d) {
+            const QString& text = texts.at(dateFields[d]);
             if (text.isEmpty()) continue;
-            const auto day = parseTypedDate(text);
+            const auto day = readDate(text);
             if (day)
                 entry.dates[d] = *day;
             else
-                problems << s("%1“%2”不是有效的日期").arg(dates[d], text);
+                problems << s("%1“%2”不是有效的日期").arg(dates[d], text.left(40));
         }
-        const QString sex = entry.texts.value(sexColumn());
+        const QString& sex = texts.at(sexField);
         if (!sex.isEmpty() && sex != s("男") && sex != s("女"))
-            problems << s("性别“%1”只能是“男”或“女”").arg(sex);
+            problems << s("性别“%1”只能是“男”或“女”").arg(sex.left(40));
         for (const QString& p : problems)
             out.problems << Problem{rowNumber, p};
         if (!problems.isEmpty()) continue;
 
         for (int r = 0; r < refs.size(); ++r) {
-            const QString value = entry.texts.value(refs[r].column);
+            const QString& value = texts.at(refFields[r]);
             if (value.isEmpty() || known[r].contains(value)) continue;
             const QString key = QString::number(r) + QLatin1Char('\n') + value;
             auto it = missingIndex.find(key);
@@ -246,17 +384,35 @@ Checked check(Kind kind, const SheetReader::Rows& rows, int captionRowIndex, con
             out.missing[*it].rows << rowNumber;
         }
 
-        const QString birth = entry.dates[0].isValid() ? db::dateText(entry.dates[0]) : QString();
-        const QString key = duplicateKey(name, birth);
-        if (stored.contains(key))
-            out.duplicates << Duplicate{rowNumber, name, birth, s("已有记录")};
-        else if (earlier.contains(key))
-            out.duplicates << Duplicate{rowNumber, name, birth, s("第%1行").arg(earlier.value(key))};
-        else
+        const DuplicateKey key = duplicateKey(name, entry.dates[0]);
+        const auto existing = stored.constFind(key);
+        const auto first = earlier.constFind(key);
+        const QString birth = (existing != stored.constEnd() || first != earlier.constEnd()) &&
+                                      entry.dates[0].isValid()
+                                  ? isoDateText(entry.dates[0])
+                                  : QString();
+        if (existing != stored.constEnd()) {
+            const QString when = birth.isEmpty() ? s("无%1").arg(dates.at(0)) : dates.at(0) + birth;
+            out.duplicates << Duplicate{rowNumber, name, birth,
+                                        s("已有记录（%1%2，%3，%4）")
+                                            .arg(numberCol)
+                                            .arg(existing->number)
+                                            .arg(existing->name, when),
+                                        existing->number};
+        } else if (first != earlier.constEnd()) {
+            out.duplicates << Duplicate{rowNumber, name, birth, s("第%1行").arg(*first)};
+        } else {
             earlier.insert(key, rowNumber);
-        out.entries << entry;
+        }
+        out.entries << std::move(entry);
     }
     return out;
+}
+
+QString Checked::text(const Entry& entry, int field) const {
+    const int column = columnOf.value(field, -1);
+    if (column < 0 || entry.row < 1 || entry.row > rows.size()) return {};
+    return cell(rows.at(entry.row - 1), column);
 }
 
 QList<Problem> blockingProblems(const Checked& checked, const Choices& choices) {
@@ -280,41 +436,191 @@ QList<Entry> entriesToStore(const Checked& checked, const Choices& choices) {
     return out;
 }
 
+namespace {
+
+// BEGIN IMMEDIATE: the write lock is taken before the names are looked up
+// again, so that two imports at once take turns instead of both creating the
+// same name. Rolled back when left without commit().
+class WriteTransaction {
+public:
+    explicit WriteTransaction(db::Connection& conn) : m_conn(conn) {
+        conn.execute(db::Statement("BEGIN IMMEDIATE"));
+    }
+    ~WriteTransaction() {
+        if (!m_done) m_conn.rollback();
+    }
+    void commit() {
+        m_conn.commit();
+        m_done = true;
+    }
+
+private:
+    db::Connection& m_conn;
+    bool m_done = false;
+};
+
+// One statement for all the records, prepared once.
+class RecordInsert {
+public:
+    RecordInsert(db::Connection& conn, const QString& table, int columns) : m_db(conn.handle()) {
+        const QByteArray sql = db::PreparedInsert::sqlFor(table, columns).toUtf8();
+        if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &m_stmt, nullptr) != SQLITE_OK)
+            throw db::Error(QString::fromUtf8(sqlite3_errmsg(m_db)));
+    }
+    ~RecordInsert() { sqlite3_finalize(m_stmt); }
+    RecordInsert(const RecordInsert&) = delete;
+    RecordInsert& operator=(const RecordInsert&) = delete;
+
+    // The texts of one row are encoded into one buffer that stays put until
+    // the row is stored.
+    void beginRow(qsizetype characters) {
+        m_buffer.resize(size_t(m_encoder.requiredSpace(characters)));
+        m_end = m_buffer.data();
+    }
+    void text(int position, const QString& value) {
+        if (value.isEmpty()) {
+            check(sqlite3_bind_text(m_stmt, position, "", 0, SQLITE_STATIC));
+            return;
+        }
+        char* start = m_end;
+        m_end = m_encoder.appendToBuffer(m_end, value);
+        check(sqlite3_bind_text(m_stmt, position, start, int(m_end - start), SQLITE_STATIC));
+    }
+    // yyyy-mm-dd, as every date is stored; for no date what the editors store.
+    void date(int position, const QDate& day) {
+        char t[10];
+        if (!isoDate(day, t)) {
+            db::bindValue(m_db, m_stmt, position, QVariant(day));
+            return;
+        }
+        check(sqlite3_bind_text(m_stmt, position, t, 10, SQLITE_TRANSIENT));
+    }
+    void run() {
+        if (sqlite3_step(m_stmt) != SQLITE_DONE) {
+            const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
+            sqlite3_reset(m_stmt);
+            throw db::Error(message);
+        }
+        sqlite3_reset(m_stmt);
+    }
+
+private:
+    void check(int rc) {
+        if (rc != SQLITE_OK) throw db::Error(QString::fromUtf8(sqlite3_errmsg(m_db)));
+    }
+    sqlite3* m_db;
+    sqlite3_stmt* m_stmt = nullptr;
+    QStringEncoder m_encoder{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
+    std::vector<char> m_buffer;
+    char* m_end = nullptr;
+};
+
+// Where each column of the table takes its value from.
+struct ColumnSource {
+    enum { Number, Text, Date, Empty } what;
+    int index; // the field, or the date (0, 1)
+};
+
+QVector<ColumnSource> columnSources(Kind kind) {
+    const QStringList& columns = kind == Kind::Children ? ChildRecords::columns() : StaffRecords::columns();
+    const QStringList dates = dateColumns(kind);
+    QVector<ColumnSource> out;
+    for (const QString& column : columns) {
+        if (column == numberColumn(kind))
+            out.push_back({ColumnSource::Number, -1});
+        else if (dates.contains(column))
+            out.push_back({ColumnSource::Date, int(dates.indexOf(column))});
+        else if (const int field = fieldIndex(kind, column); field >= 0)
+            out.push_back({ColumnSource::Text, field});
+        else
+            out.push_back({ColumnSource::Empty, -1}); // 照片: photos are not imported
+    }
+    return out;
+}
+
+bool nameExists(db::Connection& conn, const Reference& ref, const QString& name) {
+    const db::Result r = conn.query(db::Statement(
+        QStringLiteral("SELECT count(*) FROM [%1] WHERE trim([%2])=?").arg(ref.table, ref.nameColumn), {name}));
+    return r.at(0, 0).toLongLong() > 0;
+}
+
+} // namespace
+
 int store(Kind kind, const Checked& checked, const Choices& choices) {
     if (!blockingProblems(checked, choices).isEmpty())
         throw db::Error(s("导入的数据中有错误，没有导入任何记录。"));
-    const QList<Entry> entries = entriesToStore(checked, choices);
+    QSet<int> skipped;
+    for (const Duplicate& d : checked.duplicates)
+        if (!choices.keepDuplicates.contains(d.row)) skipped.insert(d.row);
     const QList<Reference>& refs = references(kind);
     auto conn = db::Connection::open();
-    db::Transaction transaction(conn);
+    WriteTransaction transaction(conn);
     if (choices.createMissing)
         for (const Missing& m : checked.missing)
-            insertName(conn, refs.at(m.reference), m.name);
-    for (const Entry& e : entries) {
-        if (kind == Kind::Children) {
-            ChildRecord record;
-            for (const QString& column : ChildRecords::textColumns())
-                record.texts.insert(column, e.texts.value(column));
-            record.出生年月 = e.dates[0];
-            record.入学年月 = e.dates[1];
-            ChildRecords::insertRow(conn, record);
-        } else {
-            StaffRecord record;
-            for (const QString& column : StaffRecords::textColumns())
-                record.texts.insert(column, e.texts.value(column));
-            record.出生日期 = e.dates[0];
-            record.入园日期 = e.dates[1];
-            record.个人简介 = e.texts.value(s("个人简介"));
-            record.论文 = e.texts.value(s("论文"));
-            StaffRecords::insertRow(conn, record);
+            if (!nameExists(conn, refs.at(m.reference), m.name)) insertName(conn, refs.at(m.reference), m.name);
+    const QVector<ColumnSource> sources = columnSources(kind);
+    RecordInsert insert(conn, recordTable(kind), int(sources.size()));
+    int added = 0;
+    QVector<QString> texts(fields(kind).size());
+    for (const Entry& e : checked.entries) {
+        if (!skipped.isEmpty() && skipped.contains(e.row)) continue;
+        qsizetype characters = 0;
+        for (const ColumnSource& source : sources)
+            if (source.what == ColumnSource::Text) {
+                texts[source.index] = checked.text(e, source.index);
+                characters += texts[source.index].size();
+            }
+        insert.beginRow(characters);
+        for (int i = 0; i < sources.size(); ++i) {
+            const ColumnSource& source = sources[i];
+            switch (source.what) {
+            case ColumnSource::Number:
+                break; // left to the database
+            case ColumnSource::Text:
+                insert.text(i + 1, texts.at(source.index));
+                break;
+            case ColumnSource::Date:
+                insert.date(i + 1, e.dates[source.index]);
+                break;
+            case ColumnSource::Empty:
+                insert.text(i + 1, QString());
+                break;
+            }
         }
+        insert.run();
+        ++added;
     }
     transaction.commit();
-    return int(entries.size());
+    return added;
 }
 
 QString problemLine(const Problem& problem) {
     return s("第%1行：%2").arg(problem.row).arg(problem.text);
 }
 
+QString numberColumnNote(Kind kind, const QStringList& captions) {
+    static const QStringList words{s("学号"), s("工号"), s("编号"), s("学生编号"), s("职工编号")};
+    for (const QString& caption : captions) {
+        const QString plain = plainCaption(caption);
+        if (!words.contains(plain)) continue;
+        return s("文件中的“%1”列不导入：%2由程序编排，新记录接着现有最大的%2依次编号。")
+            .arg(caption.trimmed(), numberColumn(kind));
+    }
+    return {};
+}
+
+QString summary(Kind kind, const Checked& checked, const Choices& choices, bool stored) {
+    const QString word = recordWord(kind);
+    const qsizetype count = entriesToStore(checked, choices).size();
+    qsizetype skipped = 0, kept = 0;
+    for (const Duplicate& d : checked.duplicates)
+        ++(choices.keepDuplicates.contains(d.row) ? kept : skipped);
+    QString text = stored ? s("成功导入%1名%2的档案").arg(count).arg(word)
+                          : s("检查通过：可导入%1名%2的档案（未保存）").arg(count).arg(word);
+    if (kept) text += s("，其中%1名可能重复，按要求仍然导入").arg(kept);
+    if (skipped) text += s("，%1跳过%2名可能重复的%3").arg(stored ? s("已") : s("将")).arg(skipped).arg(word);
+    return text + s("。");
+}
+
 } // namespace RosterImport
+

@@ -65,15 +65,15 @@ struct Missing {
 struct Duplicate {
     int row;
     QString name;
-    QString birth; // yyyy-mm-dd, or empty
-    QString what;  // "已有记录" or "第N行"
+    QString birth;      // yyyy-mm-dd, or empty
+    QString what;       // "已有记录（学号12，王五，出生年月2018-03-04）" or "第N行"
+    qint64 number = 0;  // the stored record's 学号 / 工号; 0 for an earlier row
 };
 
 // One row that can be stored.
 struct Entry {
-    int row;
-    QHash<QString, QString> texts; // column -> trimmed text
-    QDate dates[2];                // the kind's two date columns
+    int row;        // the row of the file, the first being 1
+    QDate dates[2]; // the kind's two date columns
 };
 
 struct Checked {
@@ -81,6 +81,13 @@ struct Checked {
     QList<Missing> missing;
     QList<Duplicate> duplicates;
     QList<Entry> entries; // every row without a problem of its own
+
+    // The rows checked (shared, not copied) and, for each field, the column
+    // of the file that fills it or -1.
+    SheetReader::Rows rows;
+    QVector<int> columnOf;
+    // The trimmed text of an entry's field (an index into fields()).
+    QString text(const Entry& entry, int field) const;
 };
 
 // The two date columns of the kind, in table order.
@@ -102,12 +109,20 @@ QList<Problem> blockingProblems(const Checked& checked, const Choices& choices);
 // The entries that would be stored (duplicates not kept are skipped).
 QList<Entry> entriesToStore(const Checked& checked, const Choices& choices);
 
-// Stores in one transaction: the missing entries when chosen, then the
-// records. Answers the number of records added. Throws db::Error (nothing is
-// stored then), also when blocking problems remain.
+// Stores in one transaction: the missing entries when chosen (a name another
+// import has made in the meantime is taken as it is), then the records.
+// Answers the number of records added. Throws db::Error (nothing is stored
+// then), also when blocking problems remain.
 int store(Kind kind, const Checked& checked, const Choices& choices);
 
 // "第N行：…"
 QString problemLine(const Problem& problem);
+
+// What becomes of a 学号 / 工号 column in the file (the program numbers the
+// records itself); empty when the captions hold none.
+QString numberColumnNote(Kind kind, const QStringList& captions);
+
+// "成功导入3名幼儿的档案，跳过2名可能重复的幼儿。" and its dry-run form.
+QString summary(Kind kind, const Checked& checked, const Choices& choices, bool stored);
 
 } // namespace RosterImport

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QStringEncoder>
 #include <QTableWidget>
@@ -152,7 +153,8 @@ private Q_SLOTS:
                               "第6行：班级“大五班”不存在", "第8行：性别“未知”只能是“男”或“女”"}));
         QCOMPARE(c.duplicates.size(), 2);
         QCOMPARE(c.duplicates[0].row, 7);
-        QCOMPARE(c.duplicates[0].what, QStringLiteral("已有记录"));
+        QCOMPARE(c.duplicates[0].what, QStringLiteral("已有记录（学号1，王五，出生年月2018-03-04）"));
+        QCOMPARE(c.duplicates[0].number, 1);
         QCOMPARE(c.duplicates[1].row, 9);
         QCOMPARE(c.duplicates[1].what, QStringLiteral("第3行"));
         QVERIFY_THROWS_EXCEPTION(db::Error, store(Kind::Children, c, {}));
@@ -200,6 +202,56 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(db::Error, store(Kind::Children, c, choices));
         QCOMPARE(countSql("SELECT count(*) FROM [幼儿档案]"), 1);
         QCOMPARE(countSql("SELECT count(*) FROM [班级]"), 2);
+    }
+
+    // What cannot be stored as it stands is refused by row: control
+    // characters (line breaks only in remark-like fields), texts longer than a
+    // spreadsheet cell, characters the file's encoding did not give.
+    void oddContentRefusedByRow() {
+        const QString path = m_app->file(QStringLiteral("名单.csv"));
+        const QString csv = QStringLiteral("姓名,备注,家庭住址\n"
+                                           "甲,\"两行\n备注\",幸福路\n"
+                                           "\"乙\n丙\",,\n"
+                                           "丁%1,,\n"
+                                           "戊,,%2\n"
+                                           "己,\u0007响铃,\n"
+                                           "庚,,\n")
+                                .arg(QChar(0))
+                                .arg(QString(40000, QLatin1Char('x')));
+        QStringEncoder gb18030("GB18030");
+        QByteArray bytes = gb18030.encode(csv);
+        const QByteArray seventh = gb18030.encode(QStringLiteral("庚"));
+        bytes.insert(bytes.lastIndexOf(seventh) + seventh.size(), '\xFF'); // a byte no encoding reads
+        writeFile(path, bytes);
+        SheetReader::Rows rows;
+        QCOMPARE(SheetReader::read(path, rows), QString());
+        QCOMPARE(rows.size(), 7);
+        const Checked c = checkFile(Kind::Children, path);
+        QCOMPARE(lines(c.problems),
+                 (QStringList{"第3行：姓名含有不可见的控制字符（代码 0x0A），请在表格中删除后再导入",
+                              "第4行：姓名含有不可见的控制字符（代码 0x00），请在表格中删除后再导入",
+                              "第5行：家庭住址有40000个字符，超过了表格单元格能容纳的32767个，请删减后再导入",
+                              "第6行：备注含有不可见的控制字符（代码 0x07），请在表格中删除后再导入",
+                              "第7行：姓名含有无法识别的字符“\uFFFD”：文件的编码可能不对，请在表格软件中把文件另存为"
+                              "“CSV UTF-8”或 .xlsx 后再导入"}));
+        QCOMPARE(c.entries.size(), 1);
+        QCOMPARE(c.entries[0].row, 2);
+    }
+
+    // Names beyond GBK (GB18030) and UTF-16 files are stored exactly.
+    void gb18030AndUtf16StoredExactly() {
+        const QString csv = QStringLiteral("姓名,出生年月\n王㛃然,2019-01-02\n刘䶮,2019-03-04\n");
+        QStringEncoder gb18030("GB18030");
+        QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+        const QString a = m_app->file(QStringLiteral("a.csv")), b = m_app->file(QStringLiteral("b.csv"));
+        writeFile(a, gb18030.encode(csv));
+        writeFile(b, utf16.encode(QString(csv).replace(QStringLiteral("2019"), QStringLiteral("2018"))));
+        QCOMPARE(store(Kind::Children, checkFile(Kind::Children, a), {}), 2);
+        QCOMPARE(store(Kind::Children, checkFile(Kind::Children, b), {}), 2);
+        QCOMPARE(column("SELECT * FROM [幼儿档案] WHERE [学号]>1 ORDER BY [学号]", QStringLiteral("姓名")),
+                 (QStringList{"王㛃然", "刘䶮", "王㛃然", "刘䶮"}));
+        QCOMPARE(column("SELECT * FROM [幼儿档案] WHERE [学号]>3 ORDER BY [学号]", QStringLiteral("出生年月")),
+                 (QStringList{"2018-01-02", "2018-03-04"}));
     }
 
     void staffRoster() {
@@ -293,6 +345,26 @@ private Q_SLOTS:
         QCOMPARE(countSql("SELECT count(*) FROM [幼儿档案]"), 1);
     }
 
+    // The window says what becomes of the file's 学号 column, names the
+    // stored record a row repeats, and counts added and skipped apart.
+    void importWindowWording() {
+        const QString path = m_app->file(QStringLiteral("名单.csv"));
+        writeFile(path, QStringLiteral("学号,姓名,出生年月\n1,王五,2018-03-04\n2,新人,2019-01-01\n").toUtf8());
+        SheetReader::Rows rows;
+        QCOMPARE(SheetReader::read(path, rows), QString());
+        ImportWindow w(Kind::Children, rows);
+        auto* note = w.findChild<QLabel*>(QStringLiteral("lblNumberNote"));
+        QVERIFY(note);
+        QCOMPARE(note->text(),
+                 QStringLiteral("文件中的“学号”列不导入：学号由程序编排，新记录接着现有最大的学号依次编号。"));
+        auto* duplicates = w.findChild<QTableWidget*>(QStringLiteral("tblDuplicates"));
+        QCOMPARE(duplicates->rowCount(), 1);
+        QCOMPARE(duplicates->item(0, 4)->text(), QStringLiteral("已有记录（学号1，王五，出生年月2018-03-04）"));
+        w.findChild<QPushButton*>(QStringLiteral("cmdImport"))->click();
+        QCOMPARE(m_msg->last().text, QStringLiteral("成功导入1名幼儿的档案，已跳过1名可能重复的幼儿。"));
+        QCOMPARE(column("SELECT * FROM [幼儿档案] WHERE [姓名]='新人'", QStringLiteral("学号")), QStringList{"2"});
+    }
+
     void commandLine() {
         TestAppDir& dir = *m_app;
         const QString bad = dir.file(QStringLiteral("bad.csv"));
@@ -322,10 +394,57 @@ private Q_SLOTS:
         QVERIFY2(r.out.contains(QStringLiteral("成功导入2名幼儿的档案")), qPrintable(r.out));
         QCOMPARE(countSql("SELECT count(*) FROM [幼儿档案]"), 3);
 
+        // Again: nothing added, both skipped, each naming the record it matches;
+        // the file's own numbers are not taken.
+        writeFile(good, QStringLiteral("学号,姓名,出生年月,班级\n7,甲,2019-01-01,大一班\n8,丁,2019-01-01,大九班\n"
+                                       "9,戊,2019-02-02,大一班\n")
+                            .toUtf8());
+        r = runProgram(dir, {"import", "children", good});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.out.contains(QStringLiteral("成功导入1名幼儿的档案，已跳过2名可能重复的幼儿。")), qPrintable(r.out));
+        QVERIFY2(r.err.contains(QStringLiteral("第2行：甲可能与已有记录（学号2，甲，出生年月2019-01-01）重复")),
+                 qPrintable(r.err));
+        QVERIFY(r.err.contains(QStringLiteral("第3行：丁可能与已有记录（学号3，丁，出生年月2019-01-01）重复")));
+        QVERIFY(r.err.contains(QStringLiteral("文件中的“学号”列不导入：学号由程序编排")));
+        QCOMPARE(column("SELECT * FROM [幼儿档案] WHERE [姓名]='戊'", QStringLiteral("学号")), QStringList{"4"});
+
         r = runProgram(dir, {"import", "staff", dir.file(QStringLiteral("none.csv"))});
         QCOMPARE(r.exitCode, 1);
         r = runProgram(dir, {"import", "staff"});
         QCOMPARE(r.exitCode, 1);
+    }
+
+    // Two imports creating the same fee standard at once: the second takes
+    // the one the first made.
+    void concurrentImportsShareCreatedNames() {
+        TestAppDir& dir = *m_app;
+        QStringList paths;
+        for (int n = 0; n < 3; ++n) {
+            QString csv = QStringLiteral("姓名,收费标准,班级\n");
+            for (int i = 0; i < 300; ++i)
+                csv += QStringLiteral("童%1_%2,同时新建,大同班\n").arg(n).arg(i);
+            paths << dir.file(QStringLiteral("c%1.csv").arg(n));
+            writeFile(paths.last(), csv.toUtf8());
+        }
+        runProgram(dir, {"check"}); // the executable copied in place before the race
+        const QString exe = dir.file(QStringLiteral("kindergarten"));
+        std::vector<std::unique_ptr<QProcess>> runs;
+        for (const QString& p : paths) {
+            runs.push_back(std::make_unique<QProcess>());
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+            runs.back()->setProcessEnvironment(env);
+            runs.back()->start(exe, {"import", "children", p, "--create-missing"});
+        }
+        for (auto& p : runs) {
+            QVERIFY(p->waitForFinished(60000));
+            const QString err = QString::fromUtf8(p->readAllStandardError());
+            QVERIFY2(p->exitCode() == 0, qPrintable(err));
+            QVERIFY2(!err.contains(QStringLiteral("UNIQUE")), qPrintable(err));
+        }
+        QCOMPARE(countSql("SELECT count(*) FROM [收费标准] WHERE [标准名称]='同时新建'"), 1);
+        QCOMPARE(countSql("SELECT count(*) FROM [班级] WHERE [班级名称]='大同班'"), 1);
+        QCOMPARE(countSql("SELECT count(*) FROM [幼儿档案]"), 901);
     }
 
 private:
