@@ -85,12 +85,13 @@ void styleChart(QChart* chart, const QString& title, bool print) {
         // One pixel a point on paper.
         titleFont.setPixelSize(11);
         small.setPixelSize(8);
-        chart->setMargins(QMargins(2, 2, 2, 2));
-        chart->layout()->setContentsMargins(0, 0, 0, 0);
         chart->setBackgroundRoundness(0);
     } else {
-        small.setPointSizeF(8);
+        small.setPixelSize(10);
     }
+    // Narrow margins leave the months their room.
+    chart->setMargins(QMargins(2, 2, 2, 2));
+    chart->layout()->setContentsMargins(0, 0, 0, 0);
     titleFont.setBold(true);
     chart->setTitleFont(titleFont);
     chart->legend()->setFont(small);
@@ -106,6 +107,9 @@ QBarCategoryAxis* categoryAxis(QChart* chart, const QStringList& categories) {
     auto* axis = new QBarCategoryAxis;
     axis->append(categories);
     axis->setLabelsFont(labelFont(chart));
+    // Qt keeps a wide margin round each label and would shorten "12月" to
+    // "..." where it fits; the charts are sized so that the labels do fit.
+    axis->setTruncateLabels(false);
     chart->addAxis(axis, Qt::AlignBottom);
     return axis;
 }
@@ -248,13 +252,14 @@ ReportBuilders::PictureSheet OverviewWindow::printSheet(const QList<Overview::Mo
     ReportBuilders::PictureSheet sheet;
     sheet.title = QStringLiteral("收支概览");
     sheet.subtitle = Overview::periodText(months);
-    sheet.pictureShares = {2, 1, 1};
+    // The month charts wide enough for "12月" under every month.
+    sheet.pictureShares = {2, 1, 2};
     sheet.pictureHeightMm = 70;
     // Each chart drawn at the size of its cell on an A4 landscape page.
     const double width = 297 - 2 * 10;
     const QList<QChart*> charts = makeCharts(months, classes, true);
     for (int i = 0; i < charts.size(); ++i) {
-        sheet.pictures << renderChart(charts.at(i), QSizeF(width * sheet.pictureShares.at(i) / 4, sheet.pictureHeightMm));
+        sheet.pictures << renderChart(charts.at(i), QSizeF(width * sheet.pictureShares.at(i) / 5, sheet.pictureHeightMm));
         delete charts.at(i);
     }
     sheet.headers = Overview::captions();
@@ -272,7 +277,7 @@ OverviewWindow::OverviewWindow(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frm收支概览"));
     setWindowTitle(QStringLiteral("收支概览"));
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
-    resize(1000, 680);
+    resize(1100, 700);
 
     m_year = new QComboBox(this);
     m_year->setObjectName(QStringLiteral("cmbNianDu"));
@@ -304,9 +309,9 @@ OverviewWindow::OverviewWindow(QWidget* parent) : QDialog(parent) {
     m_classes = makeChartView(QStringLiteral("chtBanJi"), this);
     m_rate = makeChartView(QStringLiteral("chtShouFeiLv"), this);
     auto* charts = new QHBoxLayout;
-    charts->addWidget(m_money, 2);
+    charts->addWidget(m_money, 3);
     charts->addWidget(m_classes, 1);
-    charts->addWidget(m_rate, 1);
+    charts->addWidget(m_rate, 3);
 
     m_table = new QTreeWidget(this);
     m_table->setObjectName(QStringLiteral("lvGaiLan"));

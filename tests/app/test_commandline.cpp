@@ -200,13 +200,14 @@ private Q_SLOTS:
         TestAppDir dir;
         addFees(3);
         QTemporaryDir out;
-        for (const QString format : {QStringLiteral("--pdf"), QStringLiteral("--xlsx")}) {
+        for (const QString& format : {QStringLiteral("--pdf"), QStringLiteral("--xlsx")}) {
             const QString file = out.filePath(QStringLiteral("x") + format.mid(1));
             const ProgramRun r =
                 runProgram(dir, QStringList{QStringLiteral("report")} + args + QStringList{format, file});
             QCOMPARE(r.exitCode, 1);
             QVERIFY2(r.err.contains(message), qPrintable(format + r.err));
-            QVERIFY(!r.err.startsWith(QStringLiteral("：")));
+            for (const QString& line : r.err.split(QLatin1Char('\n')))
+                QVERIFY2(!line.startsWith(QStringLiteral("：")), qPrintable(line));
             QVERIFY(!QFile::exists(file));
         }
     }
@@ -243,7 +244,7 @@ private Q_SLOTS:
         const ProgramRun r = runProgram(dir, args, 20000);
         QCOMPARE(r.exitCode, 1);
         if (args.size() == 1) {
-            QVERIFY2(r.err.startsWith(QStringLiteral("不认识的命令")), qPrintable(r.err));
+            QVERIFY2(r.err.contains(QStringLiteral("不认识的命令：") + args.first()), qPrintable(r.err));
             QVERIFY(r.err.contains(QStringLiteral("用法：kindergarten")));
         }
     }

@@ -28,6 +28,8 @@
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QSet>
+#include <QFontMetricsF>
+#include <algorithm>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -180,7 +182,7 @@ private Q_SLOTS:
         execSql("INSERT INTO [幼儿档案]([学号],[姓名],[班级名称],[入学年月]) VALUES"
                 "(3,'丙','小一班','2023-09-01'),(4,'丁','中一班','2023-09-01')");
         OverviewWindow w;
-        w.resize(1000, 680);
+        w.resize(1100, 700);
         w.show();
         w.列出收支概览(2024);
         QCoreApplication::processEvents();
@@ -188,7 +190,7 @@ private Q_SLOTS:
         const QStringList classes = chartTexts(w.findChild<QChartView*>("chtBanJi")->chart());
         const QStringList rate = chartTexts(w.findChild<QChartView*>("chtShouFeiLv")->chart());
         QVERIFY2(money.contains("￥1,000") || money.contains("￥2,000"), qPrintable(money.join('|')));
-        for (const QString& m : {"1月", "6月", "12月"}) {
+        for (const char* m : {"1月", "6月", "12月"}) {
             QVERIFY2(money.contains(m), qPrintable(money.join('|')));
             QVERIFY2(rate.contains(m), qPrintable(rate.join('|')));
         }
@@ -228,13 +230,38 @@ private Q_SLOTS:
         for (int i = 0; i < 3; ++i) {
             const QImage& image = sheet.pictures.at(i);
             const QSizeF points = image.deviceIndependentSize();
-            QCOMPARE(qRound(points.width()), qRound(paperWidth * sheet.pictureShares.at(i) / 4 / 25.4 * 72));
+            QCOMPARE(qRound(points.width()), qRound(paperWidth * sheet.pictureShares.at(i) / 5 / 25.4 * 72));
             QCOMPARE(qRound(points.height()), qRound(sheet.pictureHeightMm / 25.4 * 72));
         }
+        // Laid out at that size, every label whole.
         const QList<QChart*> charts = OverviewWindow::makeCharts(months, {{"大一班", 1}}, true);
-        for (QChart* chart : charts)
+        for (int i = 0; i < 3; ++i) {
+            QChart* chart = charts.at(i);
             for (QAbstractAxis* axis : chart->axes())
                 QVERIFY(axis->labelsFont().pixelSize() >= 8);
+            QGraphicsScene scene;
+            scene.addItem(chart);
+            chart->setGeometry(QRectF(QPointF(0, 0), sheet.pictures.at(i).deviceIndependentSize()));
+            QCoreApplication::processEvents();
+            const QStringList texts = chartTexts(chart);
+            for (const QString& t : texts)
+                QVERIFY2(!t.contains('?') && !t.contains("...") && !t.contains(QChar(0x2026)), qPrintable(t));
+            if (i != 1) {
+                QVERIFY2(texts.contains("12月"), qPrintable(texts.join('|')));
+                // Side by side without overlapping.
+                QList<double> centres;
+                for (QGraphicsItem* item : scene.items())
+                    if (auto* t = dynamic_cast<QGraphicsTextItem*>(item); t && t->toPlainText().endsWith("月"))
+                        centres << t->sceneBoundingRect().center().x();
+                std::sort(centres.begin(), centres.end());
+                QCOMPARE(centres.size(), 12);
+                const double widest = QFontMetricsF(chart->axes(Qt::Horizontal).first()->labelsFont())
+                                          .horizontalAdvance(QStringLiteral("12月"));
+                for (int k = 1; k < centres.size(); ++k)
+                    QVERIFY2(centres.at(k) - centres.at(k - 1) > widest, qPrintable(QString::number(widest)));
+            }
+            scene.removeItem(chart);
+        }
         qDeleteAll(charts);
 
         ReportEngine e;

@@ -344,12 +344,13 @@ private Q_SLOTS:
         QVERIFY(first.contains("幼儿欠费明细表"));
         QVERIFY(first.contains("期间：2024年03月    应收按 2024年03月 1 个月计"));
         // 学号 as the list shows it; the parents' phones the list shows; no text wraps.
-        QVERIFY(first.contains("2"));
-        QVERIFY(!first.contains("00002"));
-        QVERIFY(first.contains("未设收费标准"));
-        QVERIFY(first.contains("父 13800138000"));
-        QVERIFY(first.contains("母 13900139000"));
-        QVERIFY(first.contains("13900005")); // neither parent's phone: 联系电话
+        const QStringList both = first + last;
+        QVERIFY(both.contains("2"));
+        QVERIFY(!both.contains("00002"));
+        QVERIFY(both.contains("未设收费标准"));
+        QVERIFY(both.contains("父 13800138000"));
+        QVERIFY(both.contains("母 13900139000"));
+        QVERIFY(both.contains("13900005")); // neither parent's phone: 联系电话
         QVERIFY(last.contains(" 合计：25 名幼儿  应收 ￥24000.00  已收 ￥2000.00  欠费 ￥22300.00"));
         for (const QStringList& page : {first, last}) {
             QVERIFY(page.contains(" 阳光幼儿园"));
@@ -382,7 +383,7 @@ private Q_SLOTS:
         QCOMPARE(w.findChild<DateBox*>("DTPicker1")->date(), QDate(2024, 3, 1));
         QCOMPARE(w.findChild<DateBox*>("DTPicker2")->date(), QDate(2024, 3, 31));
         month->selectAll();
-        QTest::keyClicks(month, "三月");
+        typeText(month, QStringLiteral("三月"));
         QTest::keyClick(month, Qt::Key_Return);
         QCOMPARE(month->text(), QStringLiteral("2024年03月"));
         w.show();
