@@ -74,6 +74,24 @@ double rawSeconds(const db::Statement& st, int* rows) {
     return timer.nsecsElapsed() / 1e9;
 }
 
+// The statement with its values written in, for the sqlite3 shell.
+QString inlined(const db::Statement& st) {
+    QString sql = st.sql(), out;
+    int next = 0;
+    for (const QChar c : sql) {
+        if (c != QLatin1Char('?')) {
+            out += c;
+            continue;
+        }
+        const QVariant v = st.values().value(next++);
+        if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
+            out += v.toString();
+        else
+            out += QLatin1Char('\'') + v.toString().replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+    }
+    return out;
+}
+
 template <typename F> double seconds(F&& f) {
     QElapsedTimer timer;
     timer.start();
@@ -84,12 +102,26 @@ template <typename F> double seconds(F&& f) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    QDir(dir.path()).mkpath(QStringLiteral("Data"));
-    AppPaths::setAppDir(dir.path());
+    // "--make DIR": an installation holding the rows in DIR (put the program
+    // beside its Data folder to time the command line from outside) and
+    // DIR/owed.sql, the month's statement for the sqlite3 shell.
+    const QStringList args = app.arguments();
+    const bool make = args.size() > 2 && args.at(1) == QLatin1String("--make");
+    QTemporaryDir temp;
+    const QString dir = make ? args.at(2) : temp.path();
+    QDir(dir).mkpath(QStringLiteral("Data"));
+    AppPaths::setAppDir(dir);
+    QFile::remove(AppPaths::databaseFile());
     QFile::copy(QStringLiteral(KG_INSTALLED_DB), AppPaths::databaseFile());
     QFile(AppPaths::databaseFile()).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     std::printf("rows made in %.2f s\n", seconds(makeRows));
+    if (make) {
+        OwedFees::Query q{OwedFees::Period::month(QDate::currentDate()), OwedFees::allClasses(), true};
+        QFile sql(QDir(dir).filePath(QStringLiteral("owed.sql")));
+        if (!sql.open(QIODevice::WriteOnly)) return 1;
+        sql.write(inlined(OwedFees::statement(q)).toUtf8() + ";\n");
+        return 0;
+    }
 
     const OwedFees::Query month{OwedFees::Period::month(QDate::currentDate()), OwedFees::allClasses(), false};
     int rawRows = 0;
@@ -102,7 +134,7 @@ int main(int argc, char** argv) {
         seconds([&] { owing = OwedFees::periodTotals(OwedFees::Period::month(QDate::currentDate())).owing; });
     QList<Overview::Month> months;
     const double overview =
-        seconds([&] { months = Overview::months(Overview::firstMonth(0, QDate::currentDate())); });
+        seconds([&] { months = Overview::months(Overview::firstMonth(0, QDate::currentDate()), QDate::currentDate()); });
     std::printf("owed month: %d rows raw %.3f s, in-process with totals %.3f s (%d children, %d owing)\n",
                 rawRows, raw, inProcess, totals.children, totals.owing);
     std::printf("reminder count %.3f s (%d owing); overview 12 months %.3f s (%lld months)\n", reminder,

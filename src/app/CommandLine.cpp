@@ -1,6 +1,9 @@
 #include "CommandLine.h"
 
 #include "app/Registry.h"
+#include "data/Database.h"
+#include "data/IniFile.h"
+#include "data/Session.h"
 #include "report/builders/ReportBuilders.h"
 #include "report/engine/ReportEngine.h"
 #include "report/properties/EngineProperties.h"
@@ -25,14 +28,14 @@ bool isHelp(const QString& a) {
     return a == QLatin1String("--help") || a == QLatin1String("-h") || a == QLatin1String("help");
 }
 
-void printHelp() {
-    out(QStringLiteral("用法：kindergarten [命令 [参数…]]"));
-    out(QStringLiteral("不带命令时启动窗口程序；带命令时不打开窗口，完成后退出（成功 0，失败 1）。"));
-    out(QString());
-    out(QStringLiteral("命令："));
+void printHelp(void (*say)(const QString&)) {
+    say(QStringLiteral("用法：kindergarten [命令 [参数…]]"));
+    say(QStringLiteral("不带命令时启动窗口程序；带命令时不打开窗口，完成后退出（成功 0，失败 1）。"));
+    say(QString());
+    say(QStringLiteral("命令："));
     for (const Command& c : std::as_const(commands())) {
-        out(QStringLiteral("  kindergarten %1").arg(c.usage));
-        out(QStringLiteral("      %1").arg(c.summary));
+        say(QStringLiteral("  kindergarten %1").arg(c.usage));
+        say(QStringLiteral("      %1").arg(c.summary));
     }
 }
 
@@ -50,11 +53,12 @@ void add(const Command& command) {
 
 bool isCommandLine(int argc, char** argv) {
     if (argc < 2) return false;
+    // The windowed program takes only Qt's own options ("-platform xcb",
+    // "-style fusion", …), each with a single dash. Anything else is a
+    // command, known or not: an unknown one is refused rather than starting
+    // a window nobody asked for.
     const QString first = QString::fromLocal8Bit(argv[1]);
-    if (isHelp(first) || commands().contains(first)) return true;
-    for (const QString& name : commands().keys())
-        if (name.section(QLatin1Char(' '), 0, 0) == first) return true;
-    return false;
+    return !(first.startsWith(QLatin1Char('-')) && !first.startsWith(QLatin1String("--")) && first.size() > 1);
 }
 
 int run(int argc, char** argv) {
@@ -69,7 +73,7 @@ int run(int argc, char** argv) {
     const QStringList args = app.arguments().mid(1);
     const QString name = args.value(0);
     if (isHelp(name)) {
-        printHelp();
+        printHelp(out);
         return 0;
     }
     QString chosen = name;
@@ -80,6 +84,8 @@ int run(int argc, char** argv) {
     }
     if (!commands().contains(chosen)) {
         err(QStringLiteral("不认识的命令：%1（kindergarten --help 列出全部命令）").arg(args.mid(0, 2).join(QLatin1Char(' '))));
+        err(QString());
+        printHelp(err);
         return 1;
     }
     const Command& command = commands()[chosen];
@@ -116,7 +122,12 @@ Options parse(const QStringList& args, const QStringList& valued, const QStringL
     return o;
 }
 
-int writeReportPdf(const QString& path, const std::function<bool(ReportEngine&)>& build) {
+int writeReportPdf(const QString& path, const std::function<bool(ReportEngine&)>& build,
+                   const QString& operatorName) {
+    // The footer line names the kindergarten and who made the table.
+    Session::当前用户() =
+        operatorName.trimmed().isEmpty() ? QStringLiteral("超级管理员") : operatorName.trimmed();
+    Session::本园名称() = Settings::read(QStringLiteral("幼儿园信息"), QStringLiteral("幼儿园名称"));
     ReportEngine engine;
     EngineSettings::load().applyTo(engine);
     ReportBuilders::installPageNumbers(engine);
@@ -128,6 +139,22 @@ int writeReportPdf(const QString& path, const std::function<bool(ReportEngine&)>
     }
     out(file);
     return 0;
+}
+
+bool classExists(const QString& className) {
+    try {
+        const db::Result r = db::Connection::open().query(db::Statement(
+            QStringLiteral("SELECT 1 WHERE EXISTS(SELECT 1 FROM [班级] WHERE trim([班级名称])=?) "
+                           "OR EXISTS(SELECT 1 FROM [幼儿档案] WHERE trim([班级名称])=?) "
+                           "OR EXISTS(SELECT 1 FROM [幼儿收退费] WHERE trim([班级名称])=?) "
+                           "OR EXISTS(SELECT 1 FROM [幼儿体检] WHERE trim([班级名称])=?)"),
+            QVariantList(4, className.trimmed())));
+        if (r.rowCount() > 0) return true;
+        err(QStringLiteral("没有这个班级：%1").arg(className.trimmed()));
+    } catch (const db::Error& e) {
+        err(QStringLiteral("读取数据失败：%1").arg(e.message()));
+    }
+    return false;
 }
 
 void out(const QString& line) {

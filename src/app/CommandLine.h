@@ -26,8 +26,8 @@ struct Command {
 // Adds a command (a later one with the same name replaces it).
 void add(const Command& command);
 
-// True when the first argument names a command (or the first word of one) or
-// asks for help.
+// True when there are arguments other than the windowed program's own (Qt's
+// single-dash options): a command, help, or something unknown to refuse.
 bool isCommandLine(int argc, char** argv);
 
 // Makes the headless application, routes every message to stderr and runs
@@ -49,10 +49,19 @@ struct Options {
 Options parse(const QStringList& args, const QStringList& valued, const QStringList& flags = {});
 
 // A printed report written as a PDF file, as the window prints it: the
-// report properties and page numbers set up, `build` fills the engine
-// (false: it has said why on stderr), then the file is written and its full
-// path printed. Returns the exit code.
-int writeReportPdf(const QString& path, const std::function<bool(ReportEngine&)>& build);
+// kindergarten's name and the operator (制表人, "超级管理员" when empty) set
+// for the footer line, the report properties and page numbers set up,
+// `build` fills the engine (false: it has said why on stderr), then the file
+// is written and its full path printed. Returns the exit code. Every report
+// command writes its PDF through here.
+int writeReportPdf(const QString& path, const std::function<bool(ReportEngine&)>& build,
+                   const QString& operatorName = {});
+
+// True when a class of that name is known (in 班级, or named by a child,
+// a fee or a health check);
+// otherwise says so on stderr ("没有这个班级：…") and answers false. A
+// database that cannot be read is said too.
+bool classExists(const QString& className);
 
 // One line to stdout / stderr (UTF-8, newline added).
 void out(const QString& line);

@@ -9,6 +9,8 @@
 #include "data/IniFile.h"
 #include "data/Session.h"
 #include "data/TypedDate.h"
+#include "data/Database.h"
+#include "finance/CashJournal.h"
 #include "finance/CashJournalWindow.h"
 #include "finance/Commission.h"
 #include "finance/FeeEntry.h"
@@ -148,14 +150,16 @@ int reportCommand(const QStringList& args) {
     const auto first = readDate(o, QStringLiteral("from"), QStringLiteral("开始日期"), today.addMonths(-1));
     const auto last = readDate(o, QStringLiteral("to"), QStringLiteral("结束日期"), today);
     if (!first || !last) return 1;
+    if (*last < *first) {
+        cli::err(QStringLiteral("开始日期 %1 晚于结束日期 %2，请检查 --from 和 --to。")
+                     .arg(db::dateText(*first), db::dateText(*last)));
+        return 1;
+    }
     f.first = *first;
     f.last = *last;
     f.className = o.value(QStringLiteral("class")).trimmed();
     f.name = o.value(QStringLiteral("name")).trimmed();
-
-    Session::当前用户() = o.has(QStringLiteral("operator")) ? o.value(QStringLiteral("operator")).trimmed()
-                                                            : QStringLiteral("超级管理员");
-    Session::本园名称() = Settings::read(QStringLiteral("幼儿园信息"), QStringLiteral("幼儿园名称"));
+    if (!f.className.isEmpty() && !cli::classExists(f.className)) return 1;
 
     // The window itself, never shown, supplies the list as the export takes it.
     std::unique_ptr<QWidget> window(Windows::create(kind->window, nullptr));
@@ -166,12 +170,33 @@ int reportCommand(const QStringList& args) {
     }
     db::Statement statement;
     QString title = kind->exportTitle;
-    if (auto* journal = qobject_cast<CashJournalWindow*>(list)) {
-        journal->列出收支日记账(db::dateText(f.first), db::dateText(f.last));
-        title = journal->exportTitle();
-    } else {
-        statement = kind->statement(f);
-        if (o.has(QStringLiteral("xlsx")) && !list->fill(statement)) return 1;
+    int rows = 0;
+    try {
+        if (auto* journal = qobject_cast<CashJournalWindow*>(list)) {
+            // A journal that cannot be read fails here, before any file is made.
+            rows = db::Connection::open()
+                       .query(CashJournal::statement(f.first, f.last))
+                       .rowCount();
+            journal->列出收支日记账(db::dateText(f.first), db::dateText(f.last));
+            title = journal->exportTitle();
+            rows = int(journal->日记账行().size());
+        } else {
+            statement = kind->statement(f);
+            if (o.has(QStringLiteral("xlsx"))) {
+                list->fillOrThrow(statement);
+                rows = list->list()->model()->rowCount();
+            } else {
+                rows = db::Connection::open().query(statement).rowCount();
+            }
+        }
+    } catch (const db::Error& e) {
+        cli::err(QStringLiteral("读取数据失败：%1").arg(e.message()));
+        return 1;
+    }
+    // Nothing to write: the same for both formats, and no file.
+    if (rows == 0) {
+        cli::err(QStringLiteral("没有符合条件的记录，没有写出文件。"));
+        return 1;
     }
 
     if (o.has(QStringLiteral("xlsx"))) {
@@ -186,12 +211,15 @@ int reportCommand(const QStringList& args) {
     }
 
     // Without rows the builder says so on stderr; past the page limit too.
-    return cli::writeReportPdf(o.value(QStringLiteral("pdf")), [&](ReportEngine& engine) {
-        return kind->templateNo == 12
-                   ? ReportBuilders::buildJournal(engine, static_cast<CashJournalWindow*>(list)->日记账行(),
-                                                  nullptr)
-                   : ReportBuilders::build(engine, kind->templateNo, statement, nullptr);
-    });
+    return cli::writeReportPdf(
+        o.value(QStringLiteral("pdf")),
+        [&](ReportEngine& engine) {
+            return kind->templateNo == 12
+                       ? ReportBuilders::buildJournal(engine, static_cast<CashJournalWindow*>(list)->日记账行(),
+                                                      nullptr)
+                       : ReportBuilders::build(engine, kind->templateNo, statement, nullptr);
+        },
+        o.value(QStringLiteral("operator")));
 }
 
 } // namespace

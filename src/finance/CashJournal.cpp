@@ -129,16 +129,19 @@ QList<MonthSums> monthSums(const QDate& firstMonth, int count) {
     const int day = r.columnIndex(QStringLiteral("日期"));
     const int amount = r.columnIndex(QStringLiteral("金额"));
     const int direction = r.columnIndex(QStringLiteral("收支"));
+    // Lines of the first source are loans, kept apart from operating sums.
+    const int source = r.columnIndex(QStringLiteral("来源"));
     for (int row = 0; row < r.rowCount(); ++row) {
         const QString text = r.textAt(row, day);
         const QDate d(text.left(4).toInt(), text.mid(5, 2).toInt(), 1);
         const int i = (d.year() - first.year()) * 12 + d.month() - first.month();
         if (!d.isValid() || i < 0 || i >= count) continue;
         const qint64 cents = Money::cents(r.at(row, amount));
-        if (r.textAt(row, direction) == QStringLiteral("收入"))
-            sums[i].income += cents;
+        const bool in = r.textAt(row, direction) == QStringLiteral("收入");
+        if (r.at(row, source).toInt() == 1)
+            (in ? sums[i].borrowed : sums[i].repaid) += cents;
         else
-            sums[i].expense += cents;
+            (in ? sums[i].income : sums[i].expense) += cents;
     }
     return sums;
 }

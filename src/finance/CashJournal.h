@@ -41,8 +41,10 @@ db::Statement statement(const QDate& first, const QDate& last);
 // recorded (a refund, stored negative, lowers the fee income).
 struct MonthSums {
     QDate month; // its first day
-    qint64 income = 0;
-    qint64 expense = 0;
+    qint64 income = 0;  // operating income: fees and other income
+    qint64 expense = 0; // operating expense: salaries, commissions, other expense
+    qint64 borrowed = 0; // loans: 借入 and 收回 (money back from a loan made)
+    qint64 repaid = 0;   // loans: 归还 and 借出
     qint64 net() const { return income - expense; }
 };
 // The sums of `count` months from the month of `firstMonth` on, read with

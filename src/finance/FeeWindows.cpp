@@ -208,6 +208,12 @@ FeeEntryWindow::FeeEntryWindow(QWidget* parent) : QDialog(parent) {
     auto* note = new QLabel(QStringLiteral("单纯退费时请保持无关费用为 ￥0.00"), right);
     note->setStyleSheet(QStringLiteral("color: red;"));
     grid->addWidget(note, row++, 1, 1, 3);
+    // What the child owes, when the window was opened to collect it.
+    m_owed = new QLabel(right);
+    m_owed->setObjectName(QStringLiteral("lblQianFei"));
+    m_owed->setStyleSheet(QStringLiteral("color: blue;"));
+    m_owed->hide();
+    grid->addWidget(m_owed, row++, 1, 1, 3);
 
     m_remark = new QPlainTextEdit(right);
     m_remark->setObjectName(QStringLiteral("txtInfo(15)"));
@@ -317,6 +323,16 @@ void FeeEntryWindow::预选幼儿(const QString& 学号, const QString& 姓名, 
     if (i < 0) return;
     m_standard->setCurrentIndex(i);
     选择收费标准();
+}
+
+void FeeEntryWindow::预填欠费(const QString& 学号, const QString& 姓名, const QString& 收费标准,
+                              const QList<double>& 项目, const QString& 说明) {
+    预选幼儿(学号, 姓名, 收费标准);
+    for (int i = 0; i < m_items.size(); ++i)
+        m_items.at(i)->setAmount(项目.value(i));
+    m_refund->setAmount(0);
+    m_owed->setText(说明);
+    m_owed->setVisible(!说明.isEmpty());
 }
 
 void FeeEntryWindow::计算合计() {

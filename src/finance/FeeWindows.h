@@ -11,6 +11,7 @@ class MoneyBox;
 class QCheckBox;
 class QComboBox;
 class DateBox;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -53,6 +54,10 @@ public:
     // Opened for one child (the fees owed list): the child picked and the
     // items of the named standard filled, whatever the options say.
     void 预选幼儿(const QString& 学号, const QString& 姓名, const QString& 收费标准);
+    // Opened to collect what is owed: the child picked, the ten items filled
+    // with the amounts given (in yuan) and the line saying what is owed shown.
+    void 预填欠费(const QString& 学号, const QString& 姓名, const QString& 收费标准,
+                  const QList<double>& 项目, const QString& 说明);
     // cmdOK.
     void 保存();
 
@@ -75,6 +80,7 @@ private:
     QCheckBox* m_useStandard = nullptr;
     QCheckBox* m_print = nullptr;
     QCheckBox* m_exit = nullptr;
+    QLabel* m_owed = nullptr;
     QString m_class; // the class of the child picked last
     bool m_saved = false;
 };

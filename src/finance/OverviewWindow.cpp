@@ -8,6 +8,10 @@
 #include "ui/WindowRegistry.h"
 
 #include <QBarCategoryAxis>
+#include <QCategoryAxis>
+#include <QCoreApplication>
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
@@ -18,63 +22,262 @@
 #include <QLabel>
 #include <QLineSeries>
 #include <QPainter>
+#include <QPen>
 #include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QValueAxis>
+#include <cmath>
+#include <cstdlib>
 
 namespace {
 const QString journalName = QStringLiteral("frm收支日记账");
+
+// One colour per series, the legend's colour.
+const QColor incomeColour(0x2E, 0x75, 0xB6);
+const QColor expenseColour(0xED, 0x7D, 0x31);
+const QColor netColour(0x37, 0x86, 0x3C);
+const QColor countColour(0x5B, 0x9B, 0xD5);
+const QColor rateColour(0x7B, 0x3F, 0x9E);
 
 QChartView* makeChartView(const QString& name, QWidget* parent) {
     auto* view = new QChartView(new QChart, parent);
     view->setObjectName(name);
     view->setRenderHint(QPainter::Antialiasing);
     view->setMinimumSize(240, 200);
-    view->chart()->legend()->setAlignment(Qt::AlignBottom);
     return view;
 }
 
-// Replaces the chart's series and axes.
-QChart* cleared(QChartView* view, const QString& title) {
-    QChart* chart = view->chart();
-    chart->removeAllSeries();
-    for (QAbstractAxis* axis : chart->axes()) {
-        chart->removeAxis(axis);
-        delete axis;
-    }
-    chart->setTitle(title);
-    return chart;
+double yuan(qint64 cents) {
+    return double(cents) / 100.0;
 }
 
-// Categories along the bottom, values from `low` to `high` up the left, for
-// every series the chart holds.
-void addAxes(QChart* chart, const QStringList& categories, double low, double high, const QString& format) {
-    auto* bottom = new QBarCategoryAxis;
-    bottom->append(categories);
-    auto* left = new QValueAxis;
-    left->setRange(low, high);
-    left->setLabelFormat(format);
-    chart->addAxis(bottom, Qt::AlignBottom);
-    chart->addAxis(left, Qt::AlignLeft);
+// A tick step of 1, 2, 2.5 or 5 times a power of ten giving about five steps.
+double niceStep(double span, bool whole) {
+    if (span <= 0) return 1;
+    const double raw = span / 5;
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    double step = 10 * power;
+    for (double m : {1.0, 2.0, 2.5, 5.0, 10.0})
+        if (m * power >= raw) {
+            step = m * power;
+            break;
+        }
+    return whole ? std::max(1.0, std::ceil(step)) : step;
+}
+
+// "￥1,980", "￥-500": whole yuan with thousands separated.
+QString yuanLabel(double v) {
+    const qint64 whole = qRound64(v);
+    QString digits = QString::number(std::llabs(whole));
+    for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
+        digits.insert(i, QLatin1Char(','));
+    return QStringLiteral("￥") + (whole < 0 ? QStringLiteral("-") : QString()) + digits;
+}
+
+void styleChart(QChart* chart, const QString& title, bool print) {
+    chart->setTitle(title);
+    QFont titleFont = chart->titleFont();
+    QFont small = chart->titleFont();
+    if (print) {
+        // One pixel a point on paper.
+        titleFont.setPixelSize(11);
+        small.setPixelSize(8);
+        chart->setBackgroundRoundness(0);
+    } else {
+        small.setPixelSize(10);
+    }
+    // Narrow margins leave the months their room.
+    chart->setMargins(QMargins(2, 2, 2, 2));
+    chart->layout()->setContentsMargins(0, 0, 0, 0);
+    titleFont.setBold(true);
+    chart->setTitleFont(titleFont);
+    chart->legend()->setFont(small);
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    chart->setProperty("labelFont", small);
+}
+
+QFont labelFont(QChart* chart) {
+    return chart->property("labelFont").value<QFont>();
+}
+
+QBarCategoryAxis* categoryAxis(QChart* chart, const QStringList& categories) {
+    auto* axis = new QBarCategoryAxis;
+    axis->append(categories);
+    axis->setLabelsFont(labelFont(chart));
+    // Qt keeps a wide margin round each label and would shorten "12月" to
+    // "..." where it fits; the charts are sized so that the labels do fit.
+    axis->setTruncateLabels(false);
+    chart->addAxis(axis, Qt::AlignBottom);
+    return axis;
+}
+
+// Money up the left: ticks on round amounts labelled "￥1,980".
+QAbstractAxis* moneyAxis(QChart* chart, double low, double high) {
+    const double step = niceStep(high - low, true);
+    const double first = std::floor(low / step) * step, last = std::max(first + step, std::ceil(high / step) * step);
+    auto* axis = new QCategoryAxis;
+    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    axis->setStartValue(first - step);
+    for (double v = first; v <= last + step / 2; v += step)
+        axis->append(yuanLabel(v), v);
+    axis->setRange(first, last);
+    axis->setLabelsFont(labelFont(chart));
+    chart->addAxis(axis, Qt::AlignLeft);
+    return axis;
+}
+
+// Counts or percentages up the left, on whole-number ticks.
+QValueAxis* wholeAxis(QChart* chart, double high, const QString& format) {
+    const double step = niceStep(high, true);
+    auto* axis = new QValueAxis;
+    axis->setRange(0, std::max(step, std::ceil(high / step) * step));
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(0);
+    axis->setTickInterval(step);
+    axis->setLabelFormat(format);
+    axis->setLabelsFont(labelFont(chart));
+    chart->addAxis(axis, Qt::AlignLeft);
+    return axis;
+}
+
+void attach(QChart* chart, QAbstractAxis* bottom, QAbstractAxis* left) {
     for (QAbstractSeries* s : chart->series()) {
         s->attachAxis(bottom);
         s->attachAxis(left);
     }
 }
 
-double yuan(qint64 cents) {
-    return double(cents) / 100.0;
+// Replaces the chart a view shows (the view deletes the one it had).
+void showChart(QChartView* view, QChart* chart) {
+    QChart* old = view->chart();
+    view->setChart(chart);
+    delete old;
+}
+
+// The chart drawn at its size on paper: `mm` wide and high, one point a
+// pixel, three times finer for print.
+QImage renderChart(QChart* chart, const QSizeF& mm) {
+    const QSizeF points = mm / 25.4 * 72.0;
+    QGraphicsScene scene;
+    scene.addItem(chart);
+    chart->setGeometry(QRectF(QPointF(0, 0), points));
+    chart->layout()->activate();
+    QCoreApplication::processEvents();
+    QImage image((points * 3).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(3);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    scene.render(&painter, QRectF(QPointF(0, 0), points), QRectF(QPointF(0, 0), points));
+    painter.end();
+    scene.removeItem(chart);
+    return image;
 }
 } // namespace
+
+QList<QChart*> OverviewWindow::makeCharts(const QList<Overview::Month>& months,
+                                           const QList<QPair<QString, int>>& classes, bool print) {
+    QStringList monthLabels;
+    auto* income = new QBarSet(QStringLiteral("收入"));
+    income->setColor(incomeColour);
+    income->setBorderColor(incomeColour);
+    auto* expense = new QBarSet(QStringLiteral("支出"));
+    expense->setColor(expenseColour);
+    expense->setBorderColor(expenseColour);
+    auto* net = new QLineSeries;
+    net->setName(QStringLiteral("结余"));
+    net->setPen(QPen(netColour, 2));
+    net->setPointsVisible(true);
+    auto* rate = new QLineSeries;
+    rate->setName(QStringLiteral("收费率"));
+    rate->setPen(QPen(rateColour, 2));
+    rate->setPointsVisible(true);
+    double low = 0, high = 0, highRate = 100;
+    for (int i = 0; i < months.size(); ++i) {
+        const Overview::Month& m = months.at(i);
+        monthLabels << m.sums.month.toString(QStringLiteral("M月"));
+        *income << yuan(m.sums.income);
+        *expense << yuan(m.sums.expense);
+        net->append(i, yuan(m.sums.net()));
+        low = qMin(low, qMin(yuan(m.sums.net()), qMin(yuan(m.sums.income), yuan(m.sums.expense))));
+        high = qMax(high, qMax(yuan(m.sums.net()), qMax(yuan(m.sums.income), yuan(m.sums.expense))));
+        // Months to come, and months with nothing due, have no rate.
+        if (const auto r = m.future ? std::nullopt : m.fees.rate()) {
+            rate->append(i, *r);
+            highRate = qMax(highRate, *r);
+        }
+    }
+
+    auto* money = new QChart;
+    styleChart(money, QStringLiteral("每月收支（元）"), print);
+    auto* bars = new QBarSeries;
+    bars->append(income);
+    bars->append(expense);
+    money->addSeries(bars);
+    money->addSeries(net);
+    attach(money, categoryAxis(money, monthLabels), moneyAxis(money, low, high > low ? high : low + 1));
+
+    auto* byClass = new QChart;
+    styleChart(byClass, QStringLiteral("各班在园人数"), print);
+    auto* count = new QBarSet(QStringLiteral("人数"));
+    count->setColor(countColour);
+    count->setBorderColor(countColour);
+    QStringList classNames;
+    int most = 1;
+    for (const auto& [name, n] : classes) {
+        classNames << name;
+        *count << n;
+        most = qMax(most, n);
+    }
+    auto* classBars = new QBarSeries;
+    classBars->append(count);
+    byClass->addSeries(classBars);
+    attach(byClass, categoryAxis(byClass, classNames), wholeAxis(byClass, most, QStringLiteral("%d")));
+    byClass->legend()->hide();
+
+    auto* rates = new QChart;
+    styleChart(rates, QStringLiteral("每月收费率"), print);
+    rates->addSeries(rate);
+    attach(rates, categoryAxis(rates, monthLabels), wholeAxis(rates, highRate, QStringLiteral("%d%%")));
+    rates->legend()->hide();
+    return {money, byClass, rates};
+}
+
+ReportBuilders::PictureSheet OverviewWindow::printSheet(const QList<Overview::Month>& months,
+                                                        const QList<QPair<QString, int>>& classes) {
+    ReportBuilders::PictureSheet sheet;
+    sheet.title = QStringLiteral("收支概览");
+    sheet.subtitle = Overview::periodText(months);
+    // The month charts wide enough for "12月" under every month.
+    sheet.pictureShares = {2, 1, 2};
+    sheet.pictureHeightMm = 70;
+    // Each chart drawn at the size of its cell on an A4 landscape page.
+    const double width = 297 - 2 * 10;
+    const QList<QChart*> charts = makeCharts(months, classes, true);
+    for (int i = 0; i < charts.size(); ++i) {
+        sheet.pictures << renderChart(charts.at(i), QSizeF(width * sheet.pictureShares.at(i) / 5, sheet.pictureHeightMm));
+        delete charts.at(i);
+    }
+    sheet.headers = Overview::captions();
+    for (const Overview::Month& m : months)
+        sheet.rows << Overview::rowTexts(m);
+    return sheet;
+}
+
+QList<QPair<QString, int>> OverviewWindow::classesFor(const QList<Overview::Month>& months) {
+    const QDate lastMonth = months.isEmpty() ? QDate::currentDate() : months.last().sums.month;
+    return Overview::childrenByClass(qMin(lastMonth.addMonths(1).addDays(-1), QDate::currentDate()));
+}
 
 OverviewWindow::OverviewWindow(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frm收支概览"));
     setWindowTitle(QStringLiteral("收支概览"));
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
-    resize(1000, 680);
+    resize(1100, 700);
 
     m_year = new QComboBox(this);
     m_year->setObjectName(QStringLiteral("cmbNianDu"));
@@ -106,9 +309,9 @@ OverviewWindow::OverviewWindow(QWidget* parent) : QDialog(parent) {
     m_classes = makeChartView(QStringLiteral("chtBanJi"), this);
     m_rate = makeChartView(QStringLiteral("chtShouFeiLv"), this);
     auto* charts = new QHBoxLayout;
-    charts->addWidget(m_money, 2);
+    charts->addWidget(m_money, 3);
     charts->addWidget(m_classes, 1);
-    charts->addWidget(m_rate, 1);
+    charts->addWidget(m_rate, 3);
 
     m_table = new QTreeWidget(this);
     m_table->setObjectName(QStringLiteral("lvGaiLan"));
@@ -132,9 +335,9 @@ void OverviewWindow::列出收支概览(int year) {
     m_table->clear();
     QList<QPair<QString, int>> classes;
     try {
-        m_months = Overview::months(Overview::firstMonth(year, QDate::currentDate()));
-        const QDate lastMonth = m_months.isEmpty() ? QDate::currentDate() : m_months.last().sums.month;
-        classes = Overview::childrenByClass(qMin(lastMonth.addMonths(1).addDays(-1), QDate::currentDate()));
+        const QDate today = QDate::currentDate();
+        m_months = Overview::months(Overview::firstMonth(year, today), today);
+        classes = classesFor(m_months);
     } catch (const db::Error& e) {
         m_months.clear();
         Msg::error(this, e.message());
@@ -147,64 +350,19 @@ void OverviewWindow::列出收支概览(int year) {
     }
     for (int c = 0; c < m_table->columnCount(); ++c)
         m_table->resizeColumnToContents(c);
+    m_classesShown = classes;
     fillCharts(classes);
 }
 
 QString OverviewWindow::periodText() const {
-    if (m_months.isEmpty()) return {};
-    return m_months.first().sums.month.toString(QStringLiteral("yyyy年MM月")) + QStringLiteral(" 至 ") +
-           m_months.last().sums.month.toString(QStringLiteral("yyyy年MM月"));
+    return Overview::periodText(m_months);
 }
 
 void OverviewWindow::fillCharts(const QList<QPair<QString, int>>& classes) {
-    QStringList monthLabels;
-    auto* income = new QBarSet(QStringLiteral("收入"));
-    auto* expense = new QBarSet(QStringLiteral("支出"));
-    auto* net = new QLineSeries;
-    net->setName(QStringLiteral("结余"));
-    auto* rate = new QLineSeries;
-    rate->setName(QStringLiteral("收费率"));
-    double low = 0, high = 0, highRate = 100;
-    for (int i = 0; i < m_months.size(); ++i) {
-        const Overview::Month& m = m_months.at(i);
-        monthLabels << m.sums.month.toString(QStringLiteral("MM月"));
-        *income << yuan(m.sums.income);
-        *expense << yuan(m.sums.expense);
-        net->append(i, yuan(m.sums.net()));
-        low = qMin(low, qMin(yuan(m.sums.net()), qMin(yuan(m.sums.income), yuan(m.sums.expense))));
-        high = qMax(high, qMax(yuan(m.sums.net()), qMax(yuan(m.sums.income), yuan(m.sums.expense))));
-        const double r = m.fees.rate().value_or(0);
-        rate->append(i, r);
-        highRate = qMax(highRate, r);
-    }
-
-    QChart* money = cleared(m_money, QStringLiteral("每月收支（元）"));
-    auto* bars = new QBarSeries;
-    bars->append(income);
-    bars->append(expense);
-    money->addSeries(bars);
-    money->addSeries(net);
-    addAxes(money, monthLabels, low, high > low ? high * 1.1 : low + 1, QStringLiteral("￥%.0f"));
-
-    QChart* byClass = cleared(m_classes, QStringLiteral("各班在园人数"));
-    auto* count = new QBarSet(QStringLiteral("人数"));
-    QStringList classNames;
-    int most = 1;
-    for (const auto& [name, n] : classes) {
-        classNames << name;
-        *count << n;
-        most = qMax(most, n);
-    }
-    auto* classBars = new QBarSeries;
-    classBars->append(count);
-    byClass->addSeries(classBars);
-    addAxes(byClass, classNames, 0, most, QStringLiteral("%d"));
-    byClass->legend()->hide();
-
-    QChart* rates = cleared(m_rate, QStringLiteral("每月收费率"));
-    rates->addSeries(rate);
-    addAxes(rates, monthLabels, 0, highRate, QStringLiteral("%.0f%%"));
-    rates->legend()->hide();
+    const QList<QChart*> charts = makeCharts(m_months, classes, false);
+    showChart(m_money, charts.at(0));
+    showChart(m_classes, charts.at(1));
+    showChart(m_rate, charts.at(2));
 }
 
 void OverviewWindow::打开日记账(int row) {
@@ -223,28 +381,11 @@ void OverviewWindow::打开日记账(int row) {
 }
 
 QList<QImage> OverviewWindow::chartImages() const {
-    QList<QImage> images;
-    for (QChartView* view : {m_money, m_classes, m_rate}) {
-        const QSize size = view->size().expandedTo(QSize(view == m_money ? 640 : 320, 320));
-        QImage image(size * 2, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(2);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        view->QWidget::render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
-        images << image;
-    }
-    return images;
+    return printSheet(m_months, m_classesShown).pictures;
 }
 
 void OverviewWindow::打印() {
-    ReportBuilders::PictureSheet sheet;
-    sheet.title = QStringLiteral("收支概览");
-    sheet.subtitle = periodText();
-    sheet.pictures = chartImages();
-    sheet.pictureShares = {2, 1, 1};
-    sheet.headers = Overview::captions();
-    for (const Overview::Month& m : m_months)
-        sheet.rows << Overview::rowTexts(m);
+    const ReportBuilders::PictureSheet sheet = printSheet(m_months, m_classesShown);
     ReportWindow window(this);
     window.builder = [sheet](ReportEngine& engine, QWidget* parent) {
         return ReportBuilders::buildPictureSheet(engine, sheet, parent);
@@ -253,5 +394,5 @@ void OverviewWindow::打印() {
 }
 
 void OverviewWindow::导出() {
-    OutExcelView(QStringLiteral("收支概览 ") + periodText(), m_table);
+    Export::run(this, Overview::exportTable(m_months));
 }

@@ -3,10 +3,12 @@
 // journal as a bar chart with a net line, the children on roll by class, the
 // fee collection rate, and the same figures as a table below.
 #include "Overview.h"
+#include "report/builders/ReportBuilders.h"
 
 #include <QDialog>
 #include <QImage>
 
+class QChart;
 class QChartView;
 class QComboBox;
 class QTreeWidget;
@@ -34,6 +36,19 @@ public:
     // The charts as pictures for the printed page.
     QList<QImage> chartImages() const;
 
+    // The three charts of these months and classes, fresh: money (收入 and
+    // 支出 as bars, 结余 as a line), children by class, collection rate.
+    // `print`: fonts sized for paper (one pixel a point).
+    static QList<QChart*> makeCharts(const QList<Overview::Month>& months,
+                                     const QList<QPair<QString, int>>& classes, bool print);
+    // The printed page: title, period, the charts drawn at their size on
+    // paper, the table and the footer line.
+    static ReportBuilders::PictureSheet printSheet(const QList<Overview::Month>& months,
+                                                   const QList<QPair<QString, int>>& classes);
+    // The classes counted for the overview of these months: on roll on the
+    // last day of the last month, or today if that is earlier. Throws db::Error.
+    static QList<QPair<QString, int>> classesFor(const QList<Overview::Month>& months);
+
 private:
     void fillCharts(const QList<QPair<QString, int>>& classes);
 
@@ -43,4 +58,5 @@ private:
     QChartView* m_rate = nullptr;
     QTreeWidget* m_table = nullptr;
     QList<Overview::Month> m_months;
+    QList<QPair<QString, int>> m_classesShown;
 };

@@ -1,8 +1,12 @@
 #include "OwedWindow.h"
 
+#include "FeeNotices.h"
 #include "FeeWindows.h"
 #include "records/ChildRecord.h"
+#include "report/Export.h"
+#include "report/window/ReportWindow.h"
 #include "ui/DateBox.h"
+#include "ui/Messages.h"
 #include "ui/ReportLauncher.h"
 #include "ui/WindowRegistry.h"
 #include "ui/list/FilterBar.h"
@@ -10,9 +14,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QPointer>
+#include <QSet>
 
 namespace {
 const QString windowName = QStringLiteral("frm欠费查询");
@@ -24,6 +30,43 @@ OwedListWindow& self(ListWindow& w) {
     return static_cast<OwedListWindow&>(w);
 }
 } // namespace
+
+MonthBox::MonthBox(const QDate& month, QWidget* parent) : QLineEdit(parent) {
+    setToolTip(QStringLiteral("输入月份，例如 2024-09 或 202409；上下箭头键换月"));
+    setMaximumWidth(110);
+    setDate(month);
+    connect(this, &QLineEdit::editingFinished, this, [this] { take(); });
+}
+
+void MonthBox::setDate(const QDate& anyDay) {
+    if (!anyDay.isValid()) return;
+    const QDate first(anyDay.year(), anyDay.month(), 1);
+    setText(first.toString(QStringLiteral("yyyy年MM月")));
+    if (first == m_month) return;
+    m_month = first;
+    Q_EMIT dateChanged(first);
+}
+
+void MonthBox::take() {
+    if (const auto m = OwedFees::readMonth(text()))
+        setDate(*m);
+    else
+        setText(m_month.toString(QStringLiteral("yyyy年MM月")));
+}
+
+void MonthBox::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) {
+        take();
+        setDate(m_month.addMonths(event->key() == Qt::Key_Up ? 1 : -1));
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void MonthBox::focusOutEvent(QFocusEvent* event) {
+    take();
+    QLineEdit::focusOutEvent(event);
+}
 
 ListWindowConfig OwedListWindow::configuration() {
     ListWindowConfig c;
@@ -44,6 +87,8 @@ ListWindowConfig OwedListWindow::configuration() {
     c.buttons = {ListButton::custom(QStringLiteral("收费"), [](ListWindow& w) { self(w).收费(); }),
                  ListButton::separator(),
                  ListButton::custom(QStringLiteral("打印"), [](ListWindow& w) { self(w).打印(); }),
+                 ListButton::custom(QStringLiteral("打印缴费通知单"),
+                                    [](ListWindow& w) { self(w).打印缴费通知单(); }),
                  ListButton::custom(QStringLiteral("导出"), [](ListWindow& w) { self(w).导出(); }),
                  ListButton::separator(),
                  ListButton::exit()};
@@ -53,9 +98,8 @@ ListWindowConfig OwedListWindow::configuration() {
 OwedListWindow::OwedListWindow(QWidget* parent) : ListWindow(configuration(), parent) {
     const QDate today = QDate::currentDate();
     FilterBar* bar = filterBar();
-    m_month = new QDateEdit(today, bar);
+    m_month = new MonthBox(today, bar);
     m_month->setObjectName(QStringLiteral("dtpMonth"));
-    m_month->setDisplayFormat(QStringLiteral("yyyy年MM月"));
     bar->addField(QStringLiteral("月份："), m_month);
     m_useRange = new QCheckBox(QStringLiteral("按日期："), bar);
     m_useRange->setObjectName(QStringLiteral("chkRange"));
@@ -71,6 +115,12 @@ OwedListWindow::OwedListWindow(QWidget* parent) : ListWindow(configuration(), pa
         m_last->setEnabled(on);
     };
     connect(m_useRange, &QCheckBox::toggled, this, rangeChosen);
+    // The greyed range shows the month chosen.
+    connect(m_month, &MonthBox::dateChanged, this, [this](const QDate& first) {
+        const OwedFees::Period p = OwedFees::Period::month(first);
+        m_first->setDate(p.first);
+        m_last->setDate(p.last);
+    });
     rangeChosen(false);
     m_class = bar->addComboBox(
         QStringLiteral("cmbBanJi"), QStringLiteral("班级："),
@@ -85,7 +135,11 @@ OwedListWindow::OwedListWindow(QWidget* parent) : ListWindow(configuration(), pa
     m_totalsLabel = new QLabel(this);
     m_totalsLabel->setObjectName(QStringLiteral("lblHeJi"));
     m_totalsLabel->setContentsMargins(8, 4, 8, 4);
+    m_monthsLabel = new QLabel(this);
+    m_monthsLabel->setObjectName(QStringLiteral("lblJiFeiYueFen"));
+    m_monthsLabel->setContentsMargins(8, 0, 8, 4);
     layout()->addWidget(m_totalsLabel);
+    layout()->addWidget(m_monthsLabel);
     connect(this, &ListWindow::filled, this, [this] { showTotals(); });
 }
 
@@ -111,6 +165,7 @@ void OwedListWindow::showTotals() {
                      m->fieldValue(r, QStringLiteral("已收分")).toLongLong(),
                      m->fieldValue(r, QStringLiteral("欠费分")).toLongLong());
     m_totalsLabel->setText(OwedFees::totalsLine(m_totals));
+    m_monthsLabel->setText(m_shown.monthsText() + QStringLiteral("（入学晚于起始月份的幼儿从入学月份起计）"));
 }
 
 void OwedListWindow::收费() {
@@ -123,9 +178,28 @@ void OwedListWindow::收费() {
     const int row = activeRow();
     if (row >= 0) {
         const ListModel* m = model();
-        entry->预选幼儿(m->fieldValue(row, QStringLiteral("学号")).toString(),
-                        m->fieldValue(row, QStringLiteral("姓名")).toString(),
-                        m->fieldValue(row, QStringLiteral("收费标准")).toString());
+        const QString number = m->fieldValue(row, QStringLiteral("学号")).toString();
+        const QString name = m->fieldValue(row, QStringLiteral("姓名")).toString();
+        const QString standard = m->fieldValue(row, QStringLiteral("收费标准")).toString();
+        // The items are filled with what is still owed on each, not the whole standard.
+        QList<OwedFees::ChildOwed> owed;
+        OwedFees::Query q = query();
+        q.onlyOwing = false;
+        try {
+            owed = OwedFees::owedItems(q, number);
+        } catch (const db::Error&) {
+            // Without the figures the window opens with the standard's items.
+        }
+        if (owed.size() == 1) {
+            const OwedFees::ChildOwed& c = owed.first();
+            QList<double> items;
+            for (qint64 cents : c.items)
+                items << double(cents) / 100.0;
+            entry->预填欠费(number, name, c.standard, items,
+                            QStringLiteral("%1：%2（%3）").arg(q.period.text, c.line(), q.period.monthsText()));
+        } else {
+            entry->预选幼儿(number, name, standard);
+        }
     }
     entry->setModal(true);
     entry->exec();
@@ -137,6 +211,41 @@ void OwedListWindow::打印() {
     Reports::open(this, owedReport, currentStatement());
 }
 
+QList<OwedFees::ChildOwed> OwedListWindow::通知单幼儿() const {
+    OwedFees::Query q = query();
+    q.onlyOwing = true;
+    QList<OwedFees::ChildOwed> all = OwedFees::owedItems(q);
+    QSet<QString> chosen;
+    for (int row : selectedRows())
+        chosen.insert(model()->fieldValue(row, QStringLiteral("学号")).toString());
+    if (chosen.isEmpty()) return all;
+    QList<OwedFees::ChildOwed> out;
+    for (const OwedFees::ChildOwed& c : all)
+        if (chosen.contains(c.number)) out << c;
+    return out;
+}
+
+void OwedListWindow::打印缴费通知单() {
+    QList<OwedFees::ChildOwed> children;
+    try {
+        children = 通知单幼儿();
+    } catch (const db::Error& e) {
+        Msg::error(this, e.message());
+        return;
+    }
+    const OwedFees::Period period = query().period;
+    ReportWindow window(this);
+    window.builder = [children, period](ReportEngine& engine, QWidget* parent) {
+        return FeeNotices::build(engine, children, period, parent);
+    };
+    window.exec();
+}
+
 void OwedListWindow::导出() {
-    exportList(OwedFees::title(m_shown), currentStatement());
+    // The money columns go out as numbers, an overpayment in a column of its own.
+    try {
+        Export::run(this, OwedFees::exportTable(currentStatement(), OwedFees::title(m_shown)));
+    } catch (const db::Error& e) {
+        Msg::error(this, e.message());
+    }
 }

@@ -152,6 +152,9 @@ QString writeWorkbook(const Table& table, const QString& file) {
     format_set_bg_color(headFormat, 0xDDEBF7);
     lxw_format* cellFormat = workbook_add_format(wb);
     format_set_border(cellFormat, LXW_BORDER_THIN);
+    lxw_format* moneyFormat = workbook_add_format(wb);
+    format_set_border(moneyFormat, LXW_BORDER_THIN);
+    format_set_num_format(moneyFormat, "0.00");
 
     lxw_error err = LXW_NO_ERROR;
     auto keep = [&err](lxw_error e) {
@@ -177,7 +180,8 @@ QString writeWorkbook(const Table& table, const QString& file) {
         for (int c = 0; c < row.size() && c < columns; ++c) {
             const QVariant& v = row[c];
             if (isNumber(v)) {
-                keep(worksheet_write_number(ws, at, lxw_col_t(c), v.toDouble(), cellFormat));
+                keep(worksheet_write_number(ws, at, lxw_col_t(c), v.toDouble(),
+                                            table.moneyColumns.contains(c) ? moneyFormat : cellFormat));
                 widths[c] = std::max(widths[c], textWidth(cellText(v)));
             } else {
                 const QString s = v.toString();
@@ -223,19 +227,33 @@ QString write(const Table& table, const QString& path) {
     return {};
 }
 
+namespace {
+bool writeAsking(QWidget* parent, const QString& title, const std::function<Table()>& table);
+} // namespace
+
 void setOpener(Opener o) {
     opener() = o ? std::move(o) : [](const QString& path) { Msg::openWithDesktop(path); };
 }
 
 bool run(QWidget* parent, const QString& title, const QAbstractItemView* view) {
     if (!gateAllows(parent, QStringLiteral("导出"))) return false;
+    return writeAsking(parent, title, [&] { return fromView(view, title); });
+}
+
+bool run(QWidget* parent, const Table& table) {
+    if (!gateAllows(parent, QStringLiteral("导出"))) return false;
+    return writeAsking(parent, table.title, [&] { return table; });
+}
+
+namespace {
+bool writeAsking(QWidget* parent, const QString& title, const std::function<Table()>& table) {
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString path =
         Msg::saveFileAsking(parent, QStringLiteral("导出到 Excel"),
                             QDir(dir).filePath(defaultFileName(title, QDate::currentDate())),
                             QStringLiteral("Excel 工作簿 (*.xlsx)"), QStringLiteral(".xlsx"));
     if (path.isEmpty()) return false;
-    const QString problem = write(fromView(view, title), path);
+    const QString problem = write(table(), path);
     if (!problem.isEmpty()) {
         Msg::error(parent,
                    QStringLiteral("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(path), problem));
@@ -246,6 +264,7 @@ bool run(QWidget* parent, const QString& title, const QAbstractItemView* view) {
     Msg::exportedTo(parent, path);
     return true;
 }
+} // namespace
 
 } // namespace Export
 

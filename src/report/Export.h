@@ -25,6 +25,7 @@ struct Table {
     QString title;
     QStringList headers;
     QVector<QVariantList> rows; // numbers (int, double) stay numbers, the rest is text
+    QList<int> moneyColumns;    // columns whose numbers show two decimals
 };
 
 // The visible columns and all rows of the view, as shown, each text whole
@@ -49,5 +50,7 @@ void setOpener(Opener opener);
 // The whole export with its questions: the gate for "导出", the save dialog,
 // writing, "错误" on failure, opening the file. True when a file was written.
 bool run(QWidget* parent, const QString& title, const QAbstractItemView* view);
+// The same for a table made otherwise (its title names the file).
+bool run(QWidget* parent, const Table& table);
 
 } // namespace Export

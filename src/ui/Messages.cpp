@@ -59,7 +59,9 @@ public:
     QMessageBox::StandardButton box(QWidget*, QMessageBox::Icon, const QString& title, const QString& text,
                                     QMessageBox::StandardButtons buttons,
                                     QMessageBox::StandardButton defaultButton) override {
-        const QByteArray line = (title + QStringLiteral("：") + text).toUtf8() + '\n';
+        // A box without a title says its text alone.
+        const QString said = title.trimmed().isEmpty() ? text : title + QStringLiteral("：") + text;
+        const QByteArray line = said.toUtf8() + '\n';
         std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
         std::fflush(stderr);
         if (defaultButton != QMessageBox::NoButton) return defaultButton;

@@ -179,25 +179,74 @@ private Q_SLOTS:
         QTest::newRow("no rows") << QStringList{QStringLiteral("fees"), QStringLiteral("--from"),
                                                 QStringLiteral("2030-01-01"), QStringLiteral("--to"),
                                                 QStringLiteral("2030-01-31")}
-                                 << QStringLiteral("没有可用于打印的数据");
+                                 << QStringLiteral("没有符合条件的记录");
+        QTest::newRow("reversed period")
+            << QStringList{QStringLiteral("fees"), QStringLiteral("--from"), QStringLiteral("2024-03-01"),
+                           QStringLiteral("--to"), QStringLiteral("2024-02-01")}
+            << QStringLiteral("晚于结束日期");
+        QTest::newRow("unknown class")
+            << QStringList{QStringLiteral("fees"), QStringLiteral("--class"), QStringLiteral("无此班")}
+            << QStringLiteral("没有这个班级：无此班");
         QTest::newRow("unknown report")
             << QStringList{QStringLiteral("owls")} << QStringLiteral("请给出一个报表名称");
         QTest::newRow("filter the list has not")
             << QStringList{QStringLiteral("staff"), QStringLiteral("--from"), QStringLiteral("2024-01-01")}
             << QStringLiteral("不按 --from 筛选");
     }
+    // Refused alike whichever file is asked for, nothing written.
     void reportRefusals() {
         QFETCH(QStringList, args);
         QFETCH(QString, message);
         TestAppDir dir;
         addFees(3);
         QTemporaryDir out;
-        const QString pdf = out.filePath(QStringLiteral("x.pdf"));
-        const ProgramRun r = runProgram(dir, QStringList{QStringLiteral("report")} + args +
-                                                 QStringList{QStringLiteral("--pdf"), pdf});
+        for (const QString& format : {QStringLiteral("--pdf"), QStringLiteral("--xlsx")}) {
+            const QString file = out.filePath(QStringLiteral("x") + format.mid(1));
+            const ProgramRun r =
+                runProgram(dir, QStringList{QStringLiteral("report")} + args + QStringList{format, file});
+            QCOMPARE(r.exitCode, 1);
+            QVERIFY2(r.err.contains(message), qPrintable(format + r.err));
+            for (const QString& line : r.err.split(QLatin1Char('\n')))
+                QVERIFY2(!line.startsWith(QStringLiteral("：")), qPrintable(line));
+            QVERIFY(!QFile::exists(file));
+        }
+    }
+
+    // A journal that cannot be read: the reason, exit 1, no workbook.
+    void reportOfAnUnreadableDatabaseWritesNothing() {
+        TestAppDir dir;
+        {
+            QFile db(dir.databaseFile());
+            QVERIFY(db.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            db.write(QByteArray(4096, 'x'));
+        }
+        QTemporaryDir out;
+        const QString xlsx = out.filePath(QStringLiteral("日记账.xlsx"));
+        const ProgramRun r = runProgram(dir, {QStringLiteral("report"), QStringLiteral("journal"),
+                                              QStringLiteral("--xlsx"), xlsx});
         QCOMPARE(r.exitCode, 1);
-        QVERIFY2(r.err.contains(message), qPrintable(r.err));
-        QVERIFY(!QFile::exists(pdf));
+        QVERIFY(!r.err.trimmed().isEmpty());
+        QVERIFY(!QFile::exists(xlsx));
+    }
+
+    // Anything but no arguments (or Qt's own window options) is a command:
+    // an unknown one is refused at once with the usage, never a window.
+    void unknownCommandsAreRefused_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("word") << QStringList{QStringLiteral("bogus")};
+        QTest::newRow("option") << QStringList{QStringLiteral("--bogus")};
+        QTest::newRow("capitalised") << QStringList{QStringLiteral("Backup")};
+        QTest::newRow("second word") << QStringList{QStringLiteral("report"), QStringLiteral("owls"), QStringLiteral("--pdf"), QStringLiteral("x")};
+    }
+    void unknownCommandsAreRefused() {
+        QFETCH(QStringList, args);
+        TestAppDir dir;
+        const ProgramRun r = runProgram(dir, args, 20000);
+        QCOMPARE(r.exitCode, 1);
+        if (args.size() == 1) {
+            QVERIFY2(r.err.contains(QStringLiteral("不认识的命令：") + args.first()), qPrintable(r.err));
+            QVERIFY(r.err.contains(QStringLiteral("用法：kindergarten")));
+        }
     }
 
     // Past the 2,000-page limit the message goes to stderr and the work ends:

@@ -14,6 +14,7 @@
 #include "finance/OwedFees.h"
 #include "finance/OwedWindow.h"
 #include "report/Export.h"
+#include "report/builders/Capitals.h"
 #include "report/builders/ReportBuilders.h"
 #include "report/engine/ReportDocument.h"
 #include "report/engine/ReportEngine.h"
@@ -26,6 +27,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeView>
@@ -94,6 +96,26 @@ QStringList names(const OwedFees::Query& q) {
     for (const QStringList& row : rowsOf(q, {"姓名"}))
         out << row.first();
     return out;
+}
+
+QString pdfText(const QString& pdf) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// A standard with two items and three children of 中一班 who owe on them in
+// March 2024: 甲 paid nothing, 乙 paid the management fee, 丙 part of the meals.
+void fillItems() {
+    execSql("INSERT INTO [收费标准]([标准名称],[管理费],[伙食费],[费用总计]) VALUES('半托',300,500,800)");
+    child(21, "甲", "中一班", "半托", "2023-09-01");
+    child(22, "乙", "中一班", "半托", "2023-09-01");
+    child(23, "丙", "中一班", "半托", "2023-09-01");
+    child(24, "丁", "中一班", "半托", "2023-09-01");
+    execSql("INSERT INTO [幼儿收退费]([日期],[合计金额],[学号],[学生姓名],[管理费],[伙食费]) VALUES"
+            "('2024-03-03','300','22','乙',300,0),('2024-03-04','200','23','丙',0,200),"
+            "('2024-03-05','800','24','丁',300,500)");
 }
 
 QStringList pageTexts(const ReportEngine& e, int page) {
@@ -225,8 +247,94 @@ private Q_SLOTS:
         QVERIFY(!::names(q).contains("四月"));
     }
 
+    // A range asks the standard once for every month on roll in it.
+    void rangeCountsEveryMonthOnRoll() {
+        standard("全托", 1000.1);
+        child(1, "每月", "大一班", "全托", "2023-09-01");
+        child(2, "二月", "大一班", "全托", "2024-02-10");
+        for (const char* day : {"2024-01-05", "2024-02-05", "2024-03-05"})
+            fee(1, "每月", day, 1000.1);
+        fee(2, "二月", "2024-02-11", 1000.1);
+        OwedFees::Query q = march();
+        q.period = OwedFees::Period::range(QDate(2024, 1, 1), QDate(2024, 3, 31));
+        QCOMPARE(rowsOf(q, {"姓名", "月数", "应收", "已收", "欠费", "计费月份"}),
+                 (QList<QStringList>{
+                     {"每月", "3", "3000.30", "3000.30", "", "应收按 2024年01月 至 2024年03月 共 3 个月计"},
+                     {"二月", "2", "2000.20", "1000.10", "1000.10", "应收按 2024年01月 至 2024年03月 共 3 个月计"}}));
+        QCOMPARE(q.period.monthCount(), 3);
+        // The window says which months it counted.
+        OwedListWindow w;
+        w.findChild<QCheckBox*>("chkRange")->setChecked(true);
+        w.findChild<DateBox*>("DTPicker1")->setDate(QDate(2024, 1, 1));
+        w.findChild<DateBox*>("DTPicker2")->setDate(QDate(2024, 3, 31));
+        w.列出欠费();
+        QVERIFY(w.findChild<QLabel*>("lblJiFeiYueFen")->text().startsWith("应收按 2024年01月 至 2024年03月 共 3 个月计"));
+        QCOMPARE(w.totals().owed, qint64(100010));
+    }
+
+    // What is owed spread over the items: never below 0, always summing to
+    // what is owed.
+    void spreadOverItems_data() {
+        QTest::addColumn<QList<qint64>>("due");
+        QTest::addColumn<QList<qint64>>("paid");
+        QTest::addColumn<qint64>("owed");
+        QTest::addColumn<QList<qint64>>("expected");
+        QTest::newRow("item by item") << QList<qint64>{300, 500, 0} << QList<qint64>{300, 200, 0} << qint64(300)
+                                      << QList<qint64>{0, 300, 0};
+        QTest::newRow("paid without items") << QList<qint64>{1000, 0} << QList<qint64>{0, 0} << qint64(600)
+                                            << QList<qint64>{600, 0};
+        QTest::newRow("one item overpaid") << QList<qint64>{300, 500} << QList<qint64>{400, 0} << qint64(400)
+                                           << QList<qint64>{0, 400};
+        QTest::newRow("refund") << QList<qint64>{300, 500} << QList<qint64>{300, 500} << qint64(100)
+                                << QList<qint64>{100, 0};
+        QTest::newRow("nothing owed") << QList<qint64>{300, 500} << QList<qint64>{0, 0} << qint64(-5)
+                                      << QList<qint64>{0, 0};
+    }
+    void spreadOverItems() {
+        QFETCH(QList<qint64>, due);
+        QFETCH(QList<qint64>, paid);
+        QFETCH(qint64, owed);
+        QFETCH(QList<qint64>, expected);
+        QCOMPARE(OwedFees::spread(due, paid, owed), expected);
+    }
+
+    void noticesForEveryOwingChild() {
+        fillItems();
+        Settings::write(QStringLiteral("幼儿园信息"), QStringLiteral("幼儿园名称"), QStringLiteral("阳光幼儿园"));
+        Settings::write(QStringLiteral("幼儿园信息"), QStringLiteral("联系电话"), QStringLiteral("010-62345678"));
+        const QList<OwedFees::ChildOwed> owed = OwedFees::owedItems(march(true, "中一班"));
+        QCOMPARE(owed.size(), 3);
+        QCOMPARE(owed.at(0).items.mid(0, 8), (QList<qint64>{30000, 0, 0, 0, 0, 0, 0, 50000}));
+        QCOMPARE(owed.at(1).items.mid(0, 8), (QList<qint64>{0, 0, 0, 0, 0, 0, 0, 50000}));
+        QCOMPARE(owed.at(2).items.mid(0, 8), (QList<qint64>{30000, 0, 0, 0, 0, 0, 0, 30000}));
+
+        const QString pdf = m_dir->file("通知单.pdf");
+        const ProgramRun r = runProgram(*m_dir, {"report", "notices", "--month", "2024-03", "--class", "中一班", "--pdf", pdf});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        const QString text = pdfText(pdf);
+        QCOMPARE(text.count(QStringLiteral("阳光幼儿园 缴费通知单")), 3);
+        QVERIFY(!text.contains("丁"));
+        QCOMPARE(text.count(QStringLiteral("010-62345678")), 3);
+        // Each child's items and total, in figures and in the receipt's capitals.
+        const QStringList blocks = text.split(QStringLiteral("缴费通知单"), Qt::SkipEmptyParts).mid(1);
+        QCOMPARE(blocks.size(), 3);
+        const QList<QStringList> expected{{"甲", "管理费", "￥300.00", "伙食费", "￥500.00", "￥800.00"},
+                                          {"乙", "伙食费", "￥500.00"},
+                                          {"丙", "管理费", "￥300.00", "伙食费", "￥300.00", "￥600.00"}};
+        const QList<QString> amounts{"800", "500", "600"};
+        for (int i = 0; i < 3; ++i) {
+            for (const QString& t : expected.at(i))
+                QVERIFY2(blocks.at(i).contains(t), qPrintable(t + " in\n" + blocks.at(i)));
+            const QString capitals = Capitals::金额转大写(QVariant(amounts.at(i)));
+            QVERIFY(!capitals.isEmpty());
+            QVERIFY2(blocks.at(i).contains(capitals), qPrintable(capitals + " in\n" + blocks.at(i)));
+        }
+        QVERIFY(!blocks.at(1).contains("管理费"));
+    }
+
     void reportPagesTotalsAndHeading() {
         fillMarch();
+        execSql("UPDATE [幼儿档案] SET [父亲电话]='13800138000',[母亲电话]='13900139000' WHERE [学号]=2");
         for (int i = 0; i < 20; ++i)
             child(100 + i, QStringLiteral("欠%1").arg(i), "中一班", "全托", "2023-09-01");
         ReportEngine e;
@@ -234,10 +342,21 @@ private Q_SLOTS:
         QCOMPARE(e.GetPages(), 2); // 25 rows, 22 a page
         const QStringList first = pageTexts(e, 1), last = pageTexts(e, 2);
         QVERIFY(first.contains("幼儿欠费明细表"));
-        QVERIFY(first.contains("期间：2024年03月"));
-        QVERIFY(first.contains("00002"));
+        QVERIFY(first.contains("期间：2024年03月    应收按 2024年03月 1 个月计"));
+        // 学号 as the list shows it; the parents' phones the list shows; no text wraps.
+        const QStringList both = first + last;
+        QVERIFY(both.contains("2"));
+        QVERIFY(!both.contains("00002"));
+        QVERIFY(both.contains("未设收费标准"));
+        QVERIFY(both.contains("父 13800138000"));
+        QVERIFY(both.contains("母 13900139000"));
+        QVERIFY(both.contains("13900005")); // neither parent's phone: 联系电话
         QVERIFY(last.contains(" 合计：25 名幼儿  应收 ￥24000.00  已收 ￥2000.00  欠费 ￥22300.00"));
-        QVERIFY(last.contains(" 阳光幼儿园"));
+        for (const QStringList& page : {first, last}) {
+            QVERIFY(page.contains(" 阳光幼儿园"));
+            QVERIFY(page.contains("制 表 人"));
+            QVERIFY(page.contains("超级管理员"));
+        }
         QVERIFY(!first.join("|").contains("合计："));
         // Nothing owed: the no-data message and no page.
         ReportEngine none;
@@ -249,7 +368,24 @@ private Q_SLOTS:
         fillMarch();
         OwedListWindow w;
         new QAbstractItemModelTester(w.model(), QAbstractItemModelTester::FailureReportingMode::QtTest, &w);
-        w.findChild<QDateEdit*>("dtpMonth")->setDate(QDate(2024, 3, 1));
+        // The month typed as the office types it; the greyed range follows.
+        auto* month = w.findChild<MonthBox*>("dtpMonth");
+        month->setFocus();
+        month->selectAll();
+        QTest::keyClicks(month, "2024-02");
+        QTest::keyClick(month, Qt::Key_Return);
+        QCOMPARE(month->text(), QStringLiteral("2024年02月"));
+        QCOMPARE(w.findChild<DateBox*>("DTPicker2")->date(), QDate(2024, 2, 29));
+        month->selectAll();
+        QTest::keyClicks(month, "202403");
+        QTest::keyClick(month, Qt::Key_Return);
+        QCOMPARE(month->date(), QDate(2024, 3, 1));
+        QCOMPARE(w.findChild<DateBox*>("DTPicker1")->date(), QDate(2024, 3, 1));
+        QCOMPARE(w.findChild<DateBox*>("DTPicker2")->date(), QDate(2024, 3, 31));
+        month->selectAll();
+        typeText(month, QStringLiteral("三月"));
+        QTest::keyClick(month, Qt::Key_Return);
+        QCOMPARE(month->text(), QStringLiteral("2024年03月"));
         w.show();
         w.列出欠费();
         QCOMPARE(w.model()->rowCount(), 5);
@@ -259,14 +395,16 @@ private Q_SLOTS:
         w.列出欠费();
         QCOMPARE(w.model()->rowCount(), 9);
 
-        // The fee entry opens for the child of the row, with the standard's items.
+        // The fee entry opens for the child of the row with what is owed:
+        // 部分 paid 400 of 1000, so 600 is filled in, not the standard.
         w.list()->setCurrentIndex(w.model()->index(1, 0)); // 部分
-        QString number, name, item, total;
+        QString number, name, item, total, owedLine;
         onModal([&](QDialog* d) {
             number = d->findChild<QLineEdit*>("txtInfo(0)")->text();
             name = d->findChild<QLineEdit*>("txtInfo(2)")->text();
             item = d->findChild<QLineEdit*>("txtInfo(3)")->text();
             total = d->findChild<QLineEdit*>("txtInfo(14)")->text();
+            owedLine = d->findChild<QLabel*>("lblQianFei")->text();
             d->findChild<QLineEdit*>("txtInfo(1)")->setText("2024-03-25");
             d->findChild<QPushButton*>("cmdOK")->click();
             d->reject();
@@ -274,11 +412,13 @@ private Q_SLOTS:
         w.press(1);
         QCOMPARE(number, QStringLiteral("2"));
         QCOMPARE(name, QStringLiteral("部分"));
-        QCOMPARE(item, QStringLiteral("￥1000.00"));
-        QCOMPARE(total, QStringLiteral("￥1000.00"));
-        // Refilled after saving: 部分 has paid 1400 now.
+        QCOMPARE(item, QStringLiteral("￥600.00"));
+        QCOMPARE(total, QStringLiteral("￥600.00"));
+        QVERIFY2(owedLine.contains(QStringLiteral("应收 1000.00  已收 400.00  尚欠 600.00")), qPrintable(owedLine));
+        // Refilled after saving: 部分 owes nothing now.
         const int row = w.model()->rowOfKey(qlonglong(2));
-        QCOMPARE(w.model()->text(row, w.model()->columnOf("欠费")), QStringLiteral("多收 400.00"));
+        QCOMPARE(w.model()->text(row, w.model()->columnOf("欠费")), QString());
+        QCOMPARE(w.model()->text(row, w.model()->columnOf("已收")), QStringLiteral("1000.00"));
     }
 
     void windowExportsTheListUnderThePeriod() {
@@ -304,8 +444,15 @@ private Q_SLOTS:
         QCOMPARE(cells.value("A1"), QStringLiteral("2024-03-01 至 2024-03-30 幼儿欠费明细表"));
         QCOMPARE(cells.value("B3"), QStringLiteral("部分"));
         QCOMPARE(cells.value("B6"), QStringLiteral("月末")); // its payment of the 31st is outside
-        QCOMPARE(cells.value("H6"), QStringLiteral("2024-02-29"));
+        QCOMPARE(cells.value("H2"), QStringLiteral("多收"));
+        QCOMPARE(cells.value("I6"), QStringLiteral("2024-02-29"));
         QVERIFY(!cells.contains("A7"));
+        // Money as numbers: 欠费 of 部分, 从未, 月末 sum to the total owed.
+        QCOMPARE(cells.value("G3"), QStringLiteral("#600"));
+        double owed = 0;
+        for (int r = 3; r <= 6; ++r)
+            owed += cells.value(QStringLiteral("G%1").arg(r)).mid(1).toDouble();
+        QCOMPARE(Money::cents(owed), w.totals().owed);
     }
 
     void reminderLineCountsThisMonth() {
@@ -346,11 +493,22 @@ private Q_SLOTS:
             << QStringList{"--month", "2024-03", "--class", "全额班", "--pdf", "OUT.pdf"} << 1;
         QTest::newRow("unknown option")
             << QStringList{"--month", "2024-03", "--xlsx", "OUT.xlsx", "--x"} << 1;
+        QTest::newRow("range") << QStringList{"--from", "2024-03", "--to", "2024-03", "--xlsx", "OUT.xlsx"} << 0;
+        QTest::newRow("reversed range")
+            << QStringList{"--from", "2024-04", "--to", "2024-03", "--xlsx", "OUT.xlsx"} << 1;
+        QTest::newRow("month and range")
+            << QStringList{"--month", "2024-03", "--from", "2024-03", "--to", "2024-03", "--pdf", "OUT.pdf"} << 1;
+        QTest::newRow("unknown class, xlsx")
+            << QStringList{"--month", "2024-03", "--class", "无此班", "--xlsx", "OUT.xlsx"} << 1;
+        QTest::newRow("nothing owed, xlsx")
+            << QStringList{"--month", "2024-03", "--class", "全额班", "--xlsx", "OUT.xlsx"} << 1;
     }
     void commandLine() {
         QFETCH(QStringList, args);
         QFETCH(int, exitCode);
         fillMarch();
+        execSql("INSERT INTO [班级]([班级名称]) VALUES('全额班')");
+        Settings::write(QStringLiteral("幼儿园信息"), QStringLiteral("幼儿园名称"), QStringLiteral("阳光幼儿园"));
         const QString out = m_dir->file(QStringLiteral("欠费"));
         for (QString& a : args)
             a.replace("OUT", out);
@@ -358,19 +516,24 @@ private Q_SLOTS:
         QCOMPARE(r.exitCode, exitCode);
         if (exitCode != 0) {
             QVERIFY(!r.err.trimmed().isEmpty());
+            QVERIFY(!QFile::exists(out + ".pdf") && !QFile::exists(out + ".xlsx"));
             return;
         }
         if (args.contains("--pdf")) {
             QFile pdf(out + ".pdf");
             QVERIFY(pdf.open(QIODevice::ReadOnly));
             QVERIFY(pdf.read(5) == "%PDF-");
+            // The footer line names the kindergarten and who made the table.
+            const QString text = pdfText(out + ".pdf");
+            QVERIFY2(text.contains("阳光幼儿园") && text.contains("超级管理员"), qPrintable(text));
             return;
         }
         const auto cells = sheetCells(out + ".xlsx");
-        QCOMPARE(cells.value("A1"), QStringLiteral("2024年03月 幼儿欠费明细表"));
+        QCOMPARE(cells.value("A1"), args.contains("--month") ? QStringLiteral("2024年03月 幼儿欠费明细表")
+                                                            : QStringLiteral("2024-03-01 至 2024-03-31 幼儿欠费明细表"));
         QCOMPARE(cells.value("G2"), QStringLiteral("欠费"));
         QCOMPARE(cells.value("A3"), QStringLiteral("#2"));
-        QCOMPARE(cells.value("G3"), QStringLiteral("600.00"));
+        QCOMPARE(cells.value("G3"), QStringLiteral("#600"));
         QCOMPARE(cells.value("B7"), QStringLiteral("月中"));
         QVERIFY(!cells.contains("A8"));
     }

@@ -313,20 +313,23 @@ TableReport tableFor(int no) {
                      col("备注", 2.31 * W / 9 + 1.12 * W / 16 + W / 65, "5", Left)};
         break;
     case 13: {
+        // The numbers as the list shows them, the parents' phones as the list
+        // shows them (two lines in one cell), every text on one line.
         r.title = QStringLiteral("幼儿欠费明细表");
         r.sideMarginMm = 10;
-        r.columns = {col("学 号", W / 13, "学号", Centre, true),
-                     col("姓 名", W / 11, "姓名"),
-                     col("班级名称", W / 10, "班级名称"),
-                     col("收费标准", W / 8, "收费标准"),
-                     col("应 收", W / 10, "应收"),
-                     col("已 收", W / 10, "已收"),
-                     col("欠 费", W / 9, "欠费"),
-                     col("最后缴费", W / 9, "最后缴费日期")};
+        auto cm = [](double v) { return double(ReportEngine::CmToTwips(float(v))); };
+        r.columns = {col("学 号", cm(1.3), "学号"),
+                     col("姓 名", cm(1.7), "姓名"),
+                     col("班级名称", cm(1.9), "班级名称"),
+                     col("收费标准", cm(2.5), "收费标准"),
+                     col("应 收", cm(1.8), "应收"),
+                     col("已 收", cm(1.8), "已收"),
+                     col("欠 费", cm(2.4), "欠费"),
+                     col("最后缴费", cm(2.1), "最后缴费日期")};
         double used = 0;
         for (const Column& c : r.columns)
             used += c.width;
-        r.columns << col("联系电话", W + ReportEngine::MmtoTwips(10) - used, "联系电话");
+        r.columns << col("家长电话", W + ReportEngine::MmtoTwips(10) - used, "家长电话");
         r.footerNameWidth = 4 * W / 9 + ReportEngine::MmtoTwips(10);
         break;
     }
@@ -648,6 +651,9 @@ bool build(ReportEngine& engine, int templateNo, const db::Statement& statement,
     }
     const int period = rows.columnIndex(QStringLiteral("期间"));
     if (period >= 0) table.subtitle = QStringLiteral("期间：") + rows.textAt(0, period);
+    const int months = rows.columnIndex(QStringLiteral("计费月份"));
+    if (months >= 0 && !rows.textAt(0, months).isEmpty())
+        table.subtitle += QStringLiteral("    ") + rows.textAt(0, months);
     const auto [totals, width] = totalsFor(templateNo, rows);
     layTable(engine, table, texts, totals, width);
     return !engine.stopped();
@@ -666,7 +672,7 @@ bool buildPictureSheet(ReportEngine& e, const PictureSheet& sheet, QWidget* pare
     titleRows(e, sheet.title, sheet.subtitle);
     e.setFontBold(false);
     const double width = ReportEngine::MmtoTwips(297 - 2 * side);
-    const double pictureHeight = ReportEngine::MmtoTwips(64);
+    const double pictureHeight = ReportEngine::MmtoTwips(sheet.pictureHeightMm);
     double shares = 0;
     for (int i = 0; i < sheet.pictures.size(); ++i)
         shares += sheet.pictureShares.value(i, 1.0);

@@ -28,6 +28,7 @@ struct PictureSheet {
     QString subtitle;
     QList<QImage> pictures;
     QList<double> pictureShares; // each picture's share of the width (equal when empty)
+    double pictureHeightMm = 64;
     QStringList headers;
     QList<QStringList> rows;
 };
