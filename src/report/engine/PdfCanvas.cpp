@@ -93,6 +93,8 @@ QByteArray deflate(const char* data, qsizetype size, int level = 6) {
                   uLong(size), level) != Z_OK)
         return {};
     out.resize(qsizetype(bound));
+    // Shrinking keeps the buffer: give back what the bound reserved.
+    out.squeeze();
     return out;
 }
 

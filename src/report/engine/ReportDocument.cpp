@@ -14,12 +14,34 @@ void ReportDocument::clear() {
     pictures = QList<QByteArray>{QByteArray()};
 }
 
+namespace {
+// A page text as it is kept: "U" + UTF-8 for the first pages, "Z" + the
+// UTF-8 deflated for the rest, so that a report of ordinary length pays no
+// compression and a long one stays small.
+constexpr int PlainPages = 500;
+QByteArray packText(int page, const QString& text) {
+    if (text.isEmpty()) return {};
+    QByteArray out;
+    if (page < PlainPages) {
+        out = QByteArray("U") + text.toUtf8();
+    } else {
+        // Fastest level: page texts are mostly repeated words and digits.
+        out = QByteArray("Z") + qCompress(text.toUtf8(), 1);
+    }
+    out.squeeze(); // nothing kept beyond the text itself
+    return out;
+}
+QString unpackText(const QByteArray& packed) {
+    if (packed.isEmpty()) return {};
+    const QByteArrayView rest = QByteArrayView(packed).sliced(1);
+    if (packed.at(0) == 'U') return QString::fromUtf8(rest);
+    return QString::fromUtf8(qUncompress(reinterpret_cast<const uchar*>(rest.data()), rest.size()));
+}
+} // namespace
+
 void ReportDocument::pack() {
     if (m_open < 0) return;
-    Stored& s = m_pages[m_open];
-    if (!m_openText.isEmpty())
-        // Fastest level: page texts are mostly repeated words and digits.
-        s.packed = qCompress(m_openText.toUtf8(), 1);
+    m_pages[m_open].packed = packText(m_open, m_openText);
     m_open = -1;
     m_openText = QString();
 }
@@ -29,7 +51,7 @@ QString ReportDocument::page(int i) const {
     if (i == m_open) return m_openText;
     const Stored& s = m_pages.at(i);
     if (s.packed.isEmpty()) return s.tail;
-    return QString::fromUtf8(qUncompress(s.packed)) + s.tail;
+    return unpackText(s.packed) + s.tail;
 }
 
 bool ReportDocument::isEmpty(int i) const {
@@ -46,7 +68,7 @@ void ReportDocument::setPage(int i, const QString& text) {
     }
     Stored& s = m_pages[i];
     s.tail.clear();
-    s.packed = text.isEmpty() ? QByteArray() : qCompress(text.toUtf8(), 1);
+    s.packed = packText(i, text);
 }
 
 QString& ReportDocument::appendTo(int i) {
