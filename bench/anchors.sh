@@ -1,23 +1,35 @@
 #!/usr/bin/env bash
 # Report 7 (10,000 fee rows to PDF) beside KDReports 2.3.0 drawing the same
 # 10,000 x 15 table to PDF, both whole processes, interleaved A B A B.
-#   bench/anchors.sh SCRATCH [ROWS=10000] [RUNS=7]
-# SCRATCH is a folder outside the checkout for builds and outputs. KDReports
+#   bench/anchors.sh [-b BUILD] SCRATCH [ROWS=10000] [RUNS=7]
+# SCRATCH is a folder outside the checkout for builds and outputs. With
+# -b BUILD the benchmark comes from that existing build tree (for example the
+# checkout's build/, brought up to date) instead of a fresh copy built from
+# scratch. KDReports
 # comes from $KDREPORTS_TARBALL (a kdreports-2.3.0 source tarball), or from an
 # unpacked source tree already in SCRATCH/kdreports-src.
 # Public tools only: cmake, ninja, /usr/bin/time, python3, pdfinfo.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/.." && pwd)
+BUILD=
+if [ "${1:-}" = "-b" ]; then BUILD=$(cd "$2" && pwd); shift 2; fi
 S=$(mkdir -p "$1" && cd "$1" && pwd)
 rows=${2:-10000}
 runs=${3:-7}
 export QT_QPA_PLATFORM=offscreen
 
-# The project's benchmark, from a copy of this checkout.
-rm -rf "$S/proj" && cp -a "$repo" "$S/proj" && rm -rf "$S/proj/build"
-cmake -S "$S/proj" -B "$S/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$S/build" --target bench_report7 installed_db -j2 >/dev/null
+# The project's benchmark: from the given build tree, or from a copy of this
+# checkout built in SCRATCH.
+if [ -n "$BUILD" ]; then
+    cmake --build "$BUILD" --target bench_report7 installed_db -j2 >/dev/null
+    BT=$BUILD
+else
+    rm -rf "$S/proj" && cp -a "$repo" "$S/proj" && rm -rf "$S/proj/build"
+    cmake -S "$S/proj" -B "$S/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build "$S/build" --target bench_report7 installed_db -j2 >/dev/null
+    BT=$S/build
+fi
 
 # KDReports and the table harness.
 if [ ! -x "$S/kdr-table-build/kdr_table" ]; then
@@ -35,9 +47,9 @@ if [ ! -x "$S/kdr-table-build/kdr_table" ]; then
     cmake --build "$S/kdr-table-build" >/dev/null
 fi
 
-"$here/anchors/pairbench.sh" -n "$runs" "$S/build/bench/bench_report7 $rows $S/r7.pdf" \
+"$here/anchors/pairbench.sh" -n "$runs" "$BT/bench/bench_report7 $rows $S/r7.pdf" \
     "$S/kdr-table-build/kdr_table $rows $S/kdr.pdf"
-"$S/build/bench/bench_report7" "$rows"
+"$BT/bench/bench_report7" "$rows"
 "$S/kdr-table-build/kdr_table" "$rows" "$S/kdr.pdf"
 pdfinfo "$S/r7.pdf" | grep Pages
 pdfinfo "$S/kdr.pdf" | grep Pages

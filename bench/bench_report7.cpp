@@ -25,6 +25,13 @@ qint64 cpuMs() {
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
+// The resident memory now, from /proc.
+double residentMiB() {
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QList<QByteArray> fields = f.readAll().split(' ');
+    return fields.size() > 1 ? fields.at(1).toDouble() * 4096.0 / (1024.0 * 1024.0) : 0;
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -69,6 +76,8 @@ int main(int argc, char** argv) {
                           nullptr);
     const qint64 build = timer.restart();
     if (e.stopped()) return 1;
+    const double builtRss = residentMiB();
+    const double held = double(e.document().heldBytes()) / (1024.0 * 1024.0);
     const qint64 cpu1 = cpuMs();
     const QString pdf = dir.filePath(QStringLiteral("report7.pdf"));
     e.exportPdf(pdf);
@@ -80,7 +89,8 @@ int main(int argc, char** argv) {
     std::printf("build %lld ms, PDF %lld ms, total %lld ms, %lld KiB\n", build, write, build + write,
                 QFileInfo(pdf).size() / 1024);
     std::printf("processor time: build %lld ms, PDF %lld ms\n", cpu1 - cpu0, cpu2 - cpu1);
-    std::printf("peak memory %.1f MiB\n", usage.ru_maxrss / 1024.0);
+    std::printf("peak memory %.1f MiB (after building: resident %.1f MiB, page texts %.1f MiB)\n",
+                usage.ru_maxrss / 1024.0, builtRss, held);
     if (argc > 2) QFile::copy(pdf, QString::fromLocal8Bit(argv[2]));
     return 0;
 }

@@ -8,7 +8,7 @@ packages=(
     unicode-data libbz2-dev
     fonts-noto-cjk fonts-arphic-ukai fonts-arphic-uming fonts-arphic-gbsn00lp fonts-arphic-gkai00mp
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good
-    xvfb xauth imagemagick x11-apps poppler-utils unzip
+    xvfb xauth imagemagick x11-apps poppler-utils mupdf-tools ghostscript unzip
     clang libclang-rt-14-dev
 )
 missing=()

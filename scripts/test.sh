@@ -1,8 +1,31 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test headless.
+# Installs what is missing, builds, and runs every test headless: first in
+# build/, then again in build-asan/, a second tree built with AddressSanitizer
+# and UndefinedBehaviorSanitizer, where the suite must run clean too.
+# KG_NO_SANITIZERS=1 skips the second tree (a quick local run only).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 bash scripts/build.sh
+# The benchmarks are not run here, but they are built, so that a change that
+# breaks one is seen.
+cmake --build build --target benchmarks -j "$(nproc)"
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build --output-on-failure -j "$(nproc)"
+
+[ "${KG_NO_SANITIZERS:-0}" = 1 ] && exit 0
+launcher=()
+command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+sanitize="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+# Only what the suite runs is built there (the default targets: the program,
+# its tools and the tests); the fuzz target is sanitized in build/ already.
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" \
+    -DCMAKE_C_FLAGS="$sanitize" -DCMAKE_CXX_FLAGS="$sanitize" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+    -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" -DKG_FUZZ=OFF
+cmake --build build-asan -j "$(nproc)"
+# Leaks are not checked: Qt, fontconfig and the platform plugins keep caches
+# for the life of the process. Any other finding stops the test that made it.
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+ctest --test-dir build-asan --output-on-failure -j "$(nproc)"

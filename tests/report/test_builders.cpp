@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
@@ -48,6 +49,60 @@ QString pdfText(const QString& pdf) {
 }
 db::Statement all(const QString& table) {
     return db::Statement(QStringLiteral("SELECT * FROM [%1]").arg(table));
+}
+
+// The words of a PDF as pdftotext splits them.
+QStringList pdfWords(const QString& pdf) {
+    return pdfText(pdf).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+}
+
+// A recorded text with where it stands: page space, twips.
+struct Piece {
+    QString text;
+    double x, y, size;
+    double baseline() const { return y + 0.88 * std::lround(size * 20); }
+};
+QList<Piece> pieces(const ReportEngine& e, int page) {
+    QList<Piece> out;
+    double x = 0, y = 0, size = 12;
+    for (const ReportCommand& c : ReportCommands::parse(e.pageText(page))) {
+        if (c.word == u"x") x = c.number(0);
+        if (c.word == u"y") y = c.number(0);
+        if (c.word == u"s") size = c.number(0);
+        if (c.word == u"t") out.append({c.field(0), x, y, size});
+    }
+    return out;
+}
+
+// Word boxes of a page, in points from the paper's top-left corner.
+QList<std::pair<QString, QRectF>> wordBoxes(const QString& pdf, int page) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page),
+                                          QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
+    p.waitForFinished(60000);
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    static const QRegularExpression word(QStringLiteral(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    QList<std::pair<QString, QRectF>> out;
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        out.append({m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                          QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
+    }
+    return out;
+}
+
+// The boxes of the cells of a page, in points on the paper.
+QList<QRectF> cellBoxes(const ReportEngine& e, int page) {
+    QList<QRectF> out;
+    for (const ReportCommand& c : ReportCommands::parse(e.pageText(page)))
+        if (c.word == u"e")
+            out.append(QRectF(QPointF(e.LeftMargin() + c.number(0), e.TopMargin() + c.number(1)),
+                              QPointF(e.LeftMargin() + c.number(2), e.TopMargin() + c.number(3)))
+                           .normalized());
+    for (QRectF& r : out)
+        r = QRectF(r.topLeft() / 20.0, r.bottomRight() / 20.0);
+    return out;
 }
 } // namespace
 
@@ -372,6 +427,121 @@ private Q_SLOTS:
             QVERIFY2(text.contains(t), qPrintable(t + QStringLiteral(" in\n") + text));
         for (QChar c : text)
             QVERIFY2(c.unicode() < 0x2E80 || c.unicode() > 0x2FDF, qPrintable(text));
+    }
+
+    // Amounts, numbers and dates are never broken: each reads back from the
+    // PDF as one word, drawn smaller where its column is narrow.
+    void numbersAndDatesStayWhole() {
+        const QStringList amounts{"1234.56", "-1234.56", "9999.99", "123456.78", "-99999.99"};
+        for (const QString& a : amounts)
+            execSql(QStringLiteral("INSERT INTO [幼儿收退费] ([日期],[合计金额],[学号],[学生姓名],[管理费],"
+                                   "[保教费],[伙食预交费],[退费]) VALUES ('2026-11-20',?,'20260101','王小明',"
+                                   "?,?,?,?)"),
+                    {a, a, a, a, a});
+        execSql(QStringLiteral("INSERT INTO [幼儿体检] ([体检时间],[学号],[学生姓名],[出生日期],[身高],[体重]) "
+                               "VALUES ('2026-11-20','20260101','王小明','2020-12-31','112.5','19.25')"));
+        const QString pdf = QDir(m_dir->path()).filePath(QStringLiteral("n.pdf"));
+        {
+            ReportEngine e;
+            QVERIFY(ReportBuilders::build(e, 7, all(QStringLiteral("幼儿收退费")), nullptr));
+            QVERIFY(e.exportPdf(pdf));
+            const QStringList words = pdfWords(pdf);
+            for (const QString& t : amounts + QStringList{"20260101", "2026-11-20"})
+                QVERIFY2(words.contains(t), qPrintable(t + QStringLiteral(" in ") + words.join(u' ')));
+            // None drawn below a legible size, none cut.
+            for (const Piece& p : pieces(e, 1)) {
+                QVERIFY2(p.size >= 6, qPrintable(p.text));
+                QVERIFY2(!p.text.contains(u'…'), qPrintable(p.text));
+            }
+        }
+        {
+            ReportEngine e;
+            QVERIFY(ReportBuilders::build(e, 9, all(QStringLiteral("幼儿体检")), nullptr));
+            QVERIFY(e.exportPdf(pdf));
+            const QStringList words = pdfWords(pdf);
+            for (const char* t : {"2026-11-20", "2020-12-31", "20260101", "112.5", "19.25"})
+                QVERIFY2(words.contains(QString::fromUtf8(t)), qPrintable(words.join(u' ')));
+        }
+        // Below the legible size a number is cut visibly, never wrapped.
+        ReportEngine e;
+        e.NewDoc();
+        e.NewPage();
+        e.CellOut(QStringLiteral("12345678901234567890"), 400, 2, QStringLiteral("1111"), 400);
+        const QList<Piece> cut = pieces(e, 1);
+        QCOMPARE(cut.size(), 1);
+        QVERIFY2(cut.first().text.endsWith(u'…') && cut.first().text.startsWith(u'1'), qPrintable(cut.first().text));
+        QCOMPARE(cut.first().size, 6.0);
+        QCOMPARE(e.FontSize(), 12.0f);
+    }
+
+    // Long addresses and three-line names in the children report's fixed
+    // rows: every word stays inside its cell and no two words overlap; a
+    // 2,000-character address is cut with an ellipsis and the report goes on.
+    void textStaysInsideItsCell() {
+        const QString address =
+            QStringLiteral("新疆维吾尔自治区乌鲁木齐市沙依巴克区西山街道友好北路幸福花园小区十二号楼三单元五零二室东户靠北");
+        QCOMPARE(address.size(), 47); // 51 with the building number
+        const QStringList names{QStringLiteral("迪丽热巴·买买提"), QStringLiteral("阿卜杜热合曼·买买提江·艾力"),
+                                QStringLiteral("王小明")};
+        for (int i = 0; i < 40; ++i)
+            execSql(QStringLiteral("INSERT INTO [幼儿档案] ([学号],[姓名],[性别],[班级名称],[出生年月],[入学年月],"
+                                   "[家庭住址],[联系电话]) VALUES (?,?,'女','大一班','2020-01-02','2023-09-01',?,?)"),
+                    {i + 1, names.at(i % names.size()), address + QStringLiteral("附%1号楼").arg(i % 10),
+                     QStringLiteral("13912345678")});
+        execSql(QStringLiteral("INSERT INTO [幼儿档案] ([学号],[姓名],[家庭住址]) VALUES (99,'长地址',?)"),
+                {QString(2000, QChar(u'路'))});
+        ScriptedMessages msgs;
+        ReportEngine e;
+        ReportBuilders::installPageNumbers(e);
+        QVERIFY(ReportBuilders::build(e, 1, all(QStringLiteral("幼儿档案")), nullptr));
+        const QString pdf = QDir(m_dir->path()).filePath(QStringLiteral("c.pdf"));
+        QVERIFY(e.exportPdf(pdf));
+        QVERIFY(msgs.shown.isEmpty());
+        QVERIFY(allTexts(e).join(QString()).contains(QStringLiteral("路…")));
+        int checked = 0;
+        for (int page = 1; page <= e.GetPages(); ++page) {
+            const QList<QRectF> cells = cellBoxes(e, page);
+            const auto words = wordBoxes(pdf, page);
+            for (qsizetype i = 0; i < words.size(); ++i) {
+                const auto& [text, box] = words.at(i);
+                for (qsizetype j = i + 1; j < words.size(); ++j)
+                    QVERIFY2(!box.adjusted(0.3, 0.3, -0.3, -0.3).intersects(words.at(j).second),
+                             qPrintable(text + QStringLiteral(" over ") + words.at(j).first));
+                for (const QRectF& cell : cells)
+                    if (cell.contains(box.center())) {
+                        QVERIFY2(cell.adjusted(-0.5, -0.5, 0.5, 0.5).contains(box),
+                                 qPrintable(QStringLiteral("%1 on page %2").arg(text).arg(page)));
+                        ++checked;
+                        break;
+                    }
+            }
+        }
+        QVERIFY(checked > 40 * 8);
+    }
+
+    // The receipt's labels keep one line, on the baseline of their values.
+    void receiptLabelsOnOneLine() {
+        execSql(QStringLiteral("INSERT INTO [幼儿收退费] ([日期],[合计金额],[学生姓名],[管理费],[伙食预交费],"
+                               "[生活用品费]) VALUES ('2026-11-20',9999.99,'迪丽热巴·买买提',9999.99,1234.56,"
+                               "1234.56)"));
+        ReportEngine e;
+        QVERIFY(ReportBuilders::build(e, 8, all(QStringLiteral("幼儿收退费")), nullptr));
+        const QList<Piece> all = pieces(e, 1);
+        auto find = [&](const QString& t) {
+            for (const Piece& p : all)
+                if (p.text == t) return p;
+            return Piece{};
+        };
+        for (const char* label : {"  合计(大写)：", "伙食预交费：", "生活用品费：", "另，退还给该幼儿：", "  其他费用："})
+            QVERIFY2(!find(QString::fromUtf8(label)).text.isEmpty(), label);
+        const Piece label = find(QStringLiteral("  合计(大写)："));
+        const Piece capitals = find(QStringLiteral("玖仟玖佰玖拾玖元玖角玖分"));
+        QVERIFY(!capitals.text.isEmpty());
+        QVERIFY2(std::abs(label.baseline() - capitals.baseline()) < 1,
+                 qPrintable(QStringLiteral("%1 %2").arg(label.baseline()).arg(capitals.baseline())));
+        const QString pdf = QDir(m_dir->path()).filePath(QStringLiteral("r.pdf"));
+        QVERIFY(e.exportPdf(pdf));
+        QVERIFY(pdfWords(pdf).contains(QStringLiteral("合计(大写)：")));
     }
 
     void fiveDigits() {

@@ -158,6 +158,22 @@ private Q_SLOTS:
         QVERIFY(pdf.save(file("t.pdf"), QStringLiteral("测试"), nullptr));
         const QString got = run(QStringLiteral("pdftotext"), {file("t.pdf"), QStringLiteral("-")}).trimmed();
         QCOMPARE(got.normalized(QString::NormalizationForm_C), text.normalized(QString::NormalizationForm_C));
+        // Every reader extracts an emboldened line once: poppler above,
+        // MuPDF and Ghostscript here (blanks aside, which each places its own way).
+        if (bold) {
+            auto bare = [](QString s) { return s.remove(QRegularExpression(QStringLiteral("\\s"))); };
+            const QString mupdf = run(QStringLiteral("mutool"), {QStringLiteral("draw"), QStringLiteral("-q"),
+                                                                 QStringLiteral("-F"), QStringLiteral("txt"),
+                                                                 QStringLiteral("-o"), QStringLiteral("-"),
+                                                                 file("t.pdf")});
+            QCOMPARE(bare(mupdf), bare(text));
+            const QString gs =
+                run(QStringLiteral("gs"), {QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"),
+                                           QStringLiteral("-dBATCH"), QStringLiteral("-dSAFER"),
+                                           QStringLiteral("-sDEVICE=txtwrite"), QStringLiteral("-sOutputFile=-"),
+                                           file("t.pdf")});
+            QCOMPARE(bare(gs), bare(text));
+        }
         const QString fonts = run(QStringLiteral("pdffonts"), {file("t.pdf")});
         QVERIFY2(!fonts.contains(QStringLiteral(" no ")),
                  qPrintable(fonts)); // embedded, subset, with a text map

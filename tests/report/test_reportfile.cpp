@@ -239,6 +239,24 @@ private Q_SLOTS:
         QTest::newRow("huge picture length") << ReportFile::pack(bigPicture);
         QTest::newRow("stream of zeros") << ReportFile::pack(zeros);
         QTest::newRow("data after the body") << ReportFile::pack(body + zeros);
+        // Values no page can draw: refused on opening, never handed to the
+        // preview or the PDF writer.
+        auto withPage = [&e](const QString& commands) {
+            ReportDocument d = e.document();
+            d.setPage(1, d.page(1) + commands);
+            return ReportFile::pack(ReportFile::encodeBody(d, nullptr));
+        };
+        QTest::newRow("3277 pt text") << withPage(QStringLiteral("\t\ts\t3277\t\tt\t大"));
+        QTest::newRow("absurd font size") << withPage(QStringLiteral("\t\tfontsize\t1e30\t\tt\t大"));
+        QTest::newRow("NaN picture place") << withPage(QStringLiteral("\t\tp\t1\tnan\t100\t200\t200"));
+        QTest::newRow("NaN picture size") << withPage(QStringLiteral("\t\tmypictureout\t1\t0\t0\tnan\t200"));
+        QTest::newRow("NaN coordinate") << withPage(QStringLiteral("\t\tx\tnan\t\tt\t大"));
+        QTest::newRow("infinite coordinate") << withPage(QStringLiteral("\t\tl\t0\t0\tinf\t10"));
+        QTest::newRow("huge coordinate") << withPage(QStringLiteral("\t\tY\t9.3e15\t\tt\t大"));
+        QTest::newRow("huge box") << withPage(QStringLiteral("\t\te\t0\t0\t-1e300\t10\t0"));
+        QTest::newRow("NaN line width") << withPage(QStringLiteral("\t\tw\tnan"));
+        QTest::newRow("huge colour") << withPage(QStringLiteral("\t\tc\t1e12"));
+        QTest::newRow("NaN margin") << withPage(QStringLiteral("\t\tleftmargin\tnan"));
         QTest::newRow("truncated") << good.left(good.size() / 2);
         QTest::newRow("length too small") << shortLength;
         QTest::newRow("length too large") << hugeLength;

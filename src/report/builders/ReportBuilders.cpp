@@ -114,8 +114,10 @@ void footerLine(ReportEngine& e, double nameWidth, double dateWidth) {
 
 // Lays out a table report: title and header on every page, 22 rows a page,
 // the totals line after the last row and the footer line on every page.
-void layTable(ReportEngine& e, const TableReport& r, const QList<RowTexts>& rows, const QString& totals,
-              double totalsWidth) {
+// Rows come one at a time (rowAt(0) to rowAt(rowCount - 1)): a long report
+// never holds all its texts at once.
+void layTable(ReportEngine& e, const TableReport& r, int rowCount, const std::function<RowTexts(int)>& rowAt,
+              const QString& totals, double totalsWidth) {
     standardPage(e, r.sideMarginMm);
     e.NewDoc();
     const double dateWidth = 4 * W / 21 + 3 * W / 640;
@@ -123,8 +125,9 @@ void layTable(ReportEngine& e, const TableReport& r, const QList<RowTexts>& rows
     titleRows(e, r.title, r.subtitle);
     headerRow(e, r, false);
     int count = 0;
-    for (const RowTexts& row : rows) {
+    for (int index = 0; index < rowCount; ++index) {
         if (e.stopped()) return;
+        const RowTexts row = rowAt(index);
         if (++count == 23) {
             footerLine(e, r.footerNameWidth, dateWidth);
             e.NewPage();
@@ -585,9 +588,11 @@ void receipts(ReportEngine& e, const db::Result& rows, QWidget* parent) {
              {"总计：", label, "0000"},
              {amount("合计金额"), value, "0010"}},
         };
+        // Each label and value keeps one line (drawn smaller if it must), so
+        // that a label stands on the baseline of the value beside it.
         for (const QList<Cell>& cells : items) {
             for (const Cell& c : cells)
-                e.CellOut(c.text, c.width, Left, QString::fromLatin1(c.border), row);
+                e.CellOut(c.text, c.width, Left, QString::fromLatin1(c.border), row, false);
             e.NewCellRow(row);
         }
         const QString box = QStringLiteral("1111");
@@ -638,24 +643,24 @@ bool build(ReportEngine& engine, int templateNo, const db::Statement& statement,
         receipts(engine, rows, parent);
         return !engine.stopped();
     }
-    QList<RowTexts> texts;
-    texts.reserve(rows.rowCount());
     QList<int> indexes;
     for (const Column& c : table.columns)
         indexes << rows.columnIndex(c.field);
-    for (int i = 0; i < rows.rowCount(); ++i) {
-        RowTexts row;
-        for (int index : indexes)
-            row << cellText(rows.at(i, index));
-        texts << row;
-    }
     const int period = rows.columnIndex(QStringLiteral("期间"));
     if (period >= 0) table.subtitle = QStringLiteral("期间：") + rows.textAt(0, period);
     const int months = rows.columnIndex(QStringLiteral("计费月份"));
     if (months >= 0 && !rows.textAt(0, months).isEmpty())
         table.subtitle += QStringLiteral("    ") + rows.textAt(0, months);
     const auto [totals, width] = totalsFor(templateNo, rows);
-    layTable(engine, table, texts, totals, width);
+    layTable(engine, table, rows.rowCount(),
+             [&](int i) {
+                 RowTexts row;
+                 row.reserve(indexes.size());
+                 for (int index : indexes)
+                     row << cellText(rows.at(i, index));
+                 return row;
+             },
+             totals, width);
     return !engine.stopped();
 }
 
@@ -717,8 +722,8 @@ bool buildJournal(ReportEngine& engine, const QList<QStringList>& rows, QWidget*
         if (auto v = numberOf(row.at(1))) sum += *v;
         texts << row;
     }
-    layTable(engine, table, texts, QStringLiteral(" 金额合计=￥") + plain(sum),
-             7.67 * W / 9 + 1.12 * W / 16 + W / 24.5 + W / 24);
+    layTable(engine, table, int(texts.size()), [&texts](int i) { return texts.at(i); },
+             QStringLiteral(" 金额合计=￥") + plain(sum), 7.67 * W / 9 + 1.12 * W / 16 + W / 24.5 + W / 24);
     return !engine.stopped();
 }
 

@@ -37,6 +37,11 @@ namespace {
 
 // A number with at most three decimals, as PDF content writes them.
 void appendNumber(std::string& s, double v) {
+    // Pages hold no such values (a report file is checked when read); a
+    // number past what a reader takes is written as its limit, never as text
+    // that breaks the page.
+    if (!std::isfinite(v)) v = 0;
+    v = std::clamp(v, -1e9, 1e9);
     long long scaled = std::llround(v * 1000.0);
     if (scaled < 0) {
         s += '-';
@@ -88,6 +93,8 @@ QByteArray deflate(const char* data, qsizetype size, int level = 6) {
                   uLong(size), level) != Z_OK)
         return {};
     out.resize(qsizetype(bound));
+    // Shrinking keeps the buffer: give back what the bound reserved.
+    out.squeeze();
     return out;
 }
 
@@ -184,7 +191,7 @@ struct TextFace {
     double sizeOverride = 0;
     QFont font;
     double size = 0; // pixel size: twips
-    double boldOffset = 0;
+    double boldWidth = 0;
     double underlinePos = 0, strikeOutPos = 0, lineWidth = 0;
     QHash<char32_t, ResolvedGlyph> glyphs;
 };
@@ -355,6 +362,8 @@ struct PdfCanvas::Private {
     std::optional<QRgb> fillColor, strokeColor;
     double lineWidth = -1;
     int dash = -1;
+    int textFont = -1; // the font and size last selected on this page
+    double textSize = -1;
 
     std::vector<EmbeddedFont> fonts;
     QHash<QString, int> fontIndex; // face identity → index
@@ -450,9 +459,9 @@ struct PdfCanvas::Private {
         f->underlinePos = fm.underlinePos();
         f->strikeOutPos = fm.strikeOutPos();
         f->lineWidth = fm.lineWidth();
-        // The second stroke of an emboldened face, half a rule's width to the
-        // left, as Qt's own PDF writer draws it.
-        f->boldOffset = -fm.lineWidth() / 2;
+        // An emboldened face's outline stroke: the em / 24 FreeType thickens
+        // the glyphs by on the screen.
+        f->boldWidth = f->size / 24.0;
         faces.push_back(std::move(f));
         return *(lastFace = faces.back().get());
     }
@@ -518,22 +527,36 @@ struct PdfCanvas::Private {
         std::string hex;
     };
 
-    void writeRuns(const std::vector<Run>& runs, double y, double size, double dx) {
+    // Emboldened runs are filled and stroked once (render mode 2) in the
+    // text's colour, so that every reader extracts them once.
+    void writeRuns(const std::vector<Run>& runs, double y, double size, double boldWidth) {
         content += "BT\n";
-        int current = -1;
+        bool stroking = false;
         for (const Run& r : runs) {
-            if (r.font != current) {
-                current = r.font;
+            // The font is text state: it holds from one text object to the next.
+            if (r.font != textFont || size != textSize) {
+                textFont = r.font;
+                textSize = size;
                 content += '/';
                 content += fonts[size_t(r.font)].resource.constData();
                 content += ' ';
                 out() << size << "Tf\n";
             }
+            if (r.bold != stroking) {
+                stroking = r.bold;
+                content += stroking ? "2 Tr\n" : "0 Tr\n";
+                if (stroking && lineWidth != boldWidth) {
+                    lineWidth = boldWidth;
+                    dash = -1;
+                    out() << boldWidth << "w\n";
+                }
+            }
             content += "1 0 ";
-            out() << (r.italic ? 0.3 : 0.0) << -1.0 << r.x + dx << y << "Tm <";
+            out() << (r.italic ? 0.3 : 0.0) << -1.0 << r.x << y << "Tm <";
             content += r.hex;
             content += "> Tj\n";
         }
+        if (stroking) content += "0 Tr\n";
         content += "ET\n";
     }
 
@@ -579,20 +602,23 @@ struct PdfCanvas::Private {
                 appendHex4(content, c.unicode());
             content += "> >> BDC\n";
         }
-        writeRuns(runs, baseline.y(), f.size, 0);
-        if (shaped) content += "EMC\n";
         bool bold = false;
         for (const Run& r : runs)
             bold = bold || r.bold;
         if (bold) {
-            // The second stroke carries no text of its own.
-            std::vector<Run> second;
-            for (const Run& r : runs)
-                if (r.bold) second.push_back(r);
-            content += "/Span << /ActualText () >> BDC\n";
-            writeRuns(second, baseline.y(), f.size, f.boldOffset);
-            content += "EMC\n";
+            // The outline in the text's colour, solid.
+            const QRgb rgb = color.rgb();
+            if (strokeColor != rgb) {
+                strokeColor = rgb;
+                out() << color.redF() << color.greenF() << color.blueF() << "RG\n";
+            }
+            if (dash != int(Qt::SolidLine)) {
+                dash = int(Qt::SolidLine);
+                content += "[] 0 d\n";
+            }
         }
+        writeRuns(runs, baseline.y(), f.size, f.boldWidth);
+        if (shaped) content += "EMC\n";
         const double width = x - baseline.x();
         if (f.font.underline())
             out() << baseline.x() << baseline.y() + f.underlinePos - f.lineWidth / 2 << width << f.lineWidth
@@ -653,6 +679,8 @@ void PdfCanvas::beginPage(double pixelsPerTwip) {
     d->strokeColor.reset();
     d->lineWidth = -1;
     d->dash = -1;
+    d->textFont = -1;
+    d->textSize = -1;
     // Twips from the paper's top-left corner.
     d->out() << 0.05 << 0.0 << 0.0 << -0.05 << 0.0 << d->paper.height() / 20.0 << "cm\n0 J 2 j\n";
 }
@@ -879,12 +907,13 @@ bool PdfCanvas::Private::save(const QString& fileName, const QString& creator, Q
             std::vector<QPDFObjectHandle>{QPDFObjectHandle::newInteger(0), QPDFObjectHandle::newInteger(0),
                                           real(paper.width() / 20.0), real(paper.height() / 20.0)});
         QPDFPageDocumentHelper pageHelper(pdf);
-        for (const QByteArray& page : pages.finish()) {
+        for (QByteArray& page : pages.finish()) {
             QPDFObjectHandle p = QPDFObjectHandle::newDictionary();
             p.replaceKey("/Type", name("/Page"));
             p.replaceKey("/MediaBox", mediaBox);
             p.replaceKey("/Resources", resources);
             p.replaceKey("/Contents", deflatedStream(pdf, page));
+            page = QByteArray(); // the writer holds its own copy
             pageHelper.addPage(QPDFPageObjectHelper(pdf.makeIndirectObject(p)), false);
         }
 

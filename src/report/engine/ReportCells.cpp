@@ -11,6 +11,8 @@
 
 namespace {
 constexpr int MaxLines = 3000;
+// The smallest size a cell draws a text at to make it fit.
+constexpr double MinLegibleSize = 6.0;
 
 QString cleanCellText(const QString& s, bool mulline) {
     QString t = s;
@@ -190,6 +192,7 @@ QStringList ReportEngine::breakCellLines(const QString& text, double limit) cons
 float ReportEngine::CellOut(const QString& strout, double cellwidth, int halignment, const QString& border,
                             double cellheight, bool mulline, int valignment, bool myoverflow,
                             double mysmallfontsize, bool isMorePageprint) {
+    Q_UNUSED(myoverflow); // a cell's text never leaves its borders: it is fitted instead
     // The font size is given back exactly as it was (shrinking changes it).
     const double savedSize = m_font.size;
     QString text = strout;
@@ -210,30 +213,65 @@ float ReportEngine::CellOut(const QString& strout, double cellwidth, int halignm
     }
     if (cellwidth == 0) cellwidth = GetCellWidth(text, true);
 
-    // A number or a date that keeps one line (NumberMulline, DateMulline) is
-    // never broken inside while it fits between the cell's borders: it may
-    // take the inner margins rather than print "1662.5" over "5".
-    const bool oneLine = !text.contains(QLatin1Char('\r')) &&
-                         ((!m_numberMulline && isNumberText(text)) ||
-                          (!m_dateMulline && !text.isEmpty() && text.at(0).isDigit() && isDateText(text))) &&
-                         m_measure.width(text) <= cellwidth;
-    QStringList lines =
-        oneLine ? QStringList{text} : breakCellLines(text, cellwidth + 5 - m_cell.left - m_cell.right);
-    if (lines.isEmpty()) lines << QString();
+    double limit = cellwidth + 5 - m_cell.left - m_cell.right;
+    // Below this size a text is cut (visibly, with an ellipsis) rather than made smaller.
+    const double floorSize = std::min(m_font.size, MinLegibleSize);
+    const double startEm = th();
+    auto shrink = [&] { setFontSize(std::max(floorSize, m_font.size - 1)); };
+    // A number or a date is never broken inside, nor is a cell of one line:
+    // it is drawn smaller until it fits, and cut only below a legible size.
+    const bool hasBreaks = text.contains(QLatin1Char('\r'));
+    const bool oneLine = !mulline || (!hasBreaks && !text.isEmpty() && m_measure.width(text) > limit &&
+                                      (isNumberText(text) || (text.at(0).isDigit() && isDateText(text))));
+    if (oneLine) {
+        while (m_font.size > floorSize && m_measure.width(text) > limit)
+            shrink();
+        // At the smallest size a number may take the cell's inner margins
+        // (it is centred between the borders) before it is cut.
+        if (m_measure.width(text) > limit)
+            limit = std::max(limit, cellwidth - 10);
+    }
+    auto layout = [&]() -> QStringList {
+        if (text.isEmpty()) return {QString()};
+        if (oneLine) return {m_measure.width(text) <= limit ? text : cutWithEllipsis(text, limit)};
+        if (!hasBreaks && m_measure.width(text) <= limit) return {text};
+        QStringList l = breakCellLines(text, limit);
+        if (l.isEmpty()) l << QString();
+        return l;
+    };
+    auto need = [&](qsizetype n) {
+        const double t = th();
+        return double(n) * t + m_cell.top + m_cell.bottom + double(n - 1) * t * m_cellRowSpace;
+    };
+    QStringList lines = layout();
+    // In a cell of fixed height the text is fitted inside: smaller first, then
+    // the lines that fit, the last one ending in an ellipsis.
+    if (cellheight != 0 && !(lines.size() == 1 && lines.first().isEmpty()) &&
+        need(lines.size()) > cellheight) {
+        while (m_font.size > floorSize && need(lines.size()) > cellheight) {
+            shrink();
+            lines = layout();
+        }
+        if (need(lines.size()) > cellheight && lines.size() > 1) {
+            const qsizetype keep = std::max(1, GetLineSByHeight(cellheight));
+            if (keep < lines.size()) {
+                lines = lines.mid(0, keep);
+                lines.last() = cutWithEllipsis(lines.last(), limit);
+            }
+        }
+    }
+    // A line drawn smaller keeps the baseline it would have had at its own size.
+    m_cellBaselineEm = oneLine && th() != startEm &&
+                               (cellheight == 0 || startEm + m_cell.top + m_cell.bottom <= cellheight)
+                           ? startEm
+                           : 0;
     const QString box = border.size() == 4 ? border : QStringLiteral("1111");
 
-    const double t = th();
-    auto need = [&](qsizetype n) {
-        return n * t + m_cell.top + m_cell.bottom + (n - 1) * t * m_cellRowSpace;
-    };
     double h = 0;
-    if (cellheight != 0) {
+    if (cellheight != 0)
         h = cellheight;
-        if (mulline && !myoverflow && need(lines.size()) > cellheight)
-            lines = lines.mid(0, std::max(1, GetLineSByHeight(cellheight)));
-    } else {
-        h = mulline ? need(lines.size()) : t + m_cell.top + m_cell.bottom;
-    }
+    else
+        h = mulline ? need(lines.size()) : th() + m_cell.top + m_cell.bottom;
 
     float bottom = 0;
     if (isMorePageprint && CheckNewPage(h)) {
@@ -262,8 +300,20 @@ float ReportEngine::CellOut(const QString& strout, double cellwidth, int halignm
     } else {
         bottom = drawCellPart(lines, cellwidth, h, halignment, valignment, box, mulline);
     }
+    m_cellBaselineEm = 0;
     if (m_font.size != savedSize) setFontSize(savedSize);
     return bottom;
+}
+
+QString ReportEngine::cutWithEllipsis(const QString& line, double limit) const {
+    const QString dots = QStringLiteral("…");
+    QString body = line;
+    while (body.endsWith(dots))
+        body.chop(dots.size());
+    const double room = limit - m_measure.width(dots);
+    qsizetype end = room > 0 ? m_measure.fitEnd(body, 0, 0, room) : 0;
+    if (end > 0 && end < body.size() && body.at(end).isLowSurrogate()) --end;
+    return body.left(end) + dots;
 }
 
 void ReportEngine::drawBorder(double x0, double y0, double w, double h, const QString& border) {
@@ -296,6 +346,8 @@ float ReportEngine::drawCellPart(const QStringList& lines, double cellwidth, dou
     if (lines.size() > 1 || (!lines.isEmpty() && !lines.first().isEmpty())) {
         auto placeX = [&](const QString& line) -> double {
             const double w = m_measure.width(line);
+            // A line wider than the room between the margins stands in the middle.
+            if (w > cellwidth - m_cell.left - m_cell.right) return x0 + (cellwidth - w) / 2;
             if (halign == 0) return x0 + m_cell.left;
             if (halign == 2) return x0 + (cellwidth - w) / 2;
             return x0 + cellwidth - w - m_cell.right;
@@ -317,11 +369,14 @@ float ReportEngine::drawCellPart(const QStringList& lines, double cellwidth, dou
             }
         } else {
             const double t0 = th();
+            // A line made smaller sits on the baseline of its own size.
+            const double em = m_cellBaselineEm > 0 ? m_cellBaselineEm : t0;
             double top = y0 + m_cell.top;
             if (valign == 2)
-                top = y0 + (h - t0) / 2;
+                top = y0 + (h - em) / 2;
             else if (valign == 3)
-                top = y0 + h - t0 - m_cell.bottom;
+                top = y0 + h - em - m_cell.bottom;
+            top += (em - t0) * 0.88;
             m_x = float(placeX(lines.first()));
             m_y = float(top);
             writePiece(lines.first());

@@ -6,10 +6,88 @@
 #include <cmath>
 
 void ReportDocument::clear() {
-    for (QString& p : pages)
-        p.clear();
+    for (Stored& p : m_pages)
+        p = Stored();
+    m_open = -1;
+    m_openText = QString();
     pageCount = 0;
     pictures = QList<QByteArray>{QByteArray()};
+}
+
+namespace {
+// A page text as it is kept: "U" + UTF-8 for the first pages, "Z" + the
+// UTF-8 deflated for the rest, so that a report of ordinary length pays no
+// compression and a long one stays small.
+constexpr int PlainPages = 500;
+QByteArray packText(int page, const QString& text) {
+    if (text.isEmpty()) return {};
+    QByteArray out;
+    if (page < PlainPages) {
+        out = QByteArray("U") + text.toUtf8();
+    } else {
+        // Fastest level: page texts are mostly repeated words and digits.
+        out = QByteArray("Z") + qCompress(text.toUtf8(), 1);
+    }
+    out.squeeze(); // nothing kept beyond the text itself
+    return out;
+}
+QString unpackText(const QByteArray& packed) {
+    if (packed.isEmpty()) return {};
+    const QByteArrayView rest = QByteArrayView(packed).sliced(1);
+    if (packed.at(0) == 'U') return QString::fromUtf8(rest);
+    return QString::fromUtf8(qUncompress(reinterpret_cast<const uchar*>(rest.data()), rest.size()));
+}
+} // namespace
+
+void ReportDocument::pack() {
+    if (m_open < 0) return;
+    m_pages[m_open].packed = packText(m_open, m_openText);
+    m_open = -1;
+    m_openText = QString();
+}
+
+QString ReportDocument::page(int i) const {
+    if (i < 0 || i > MaxPage) return {};
+    if (i == m_open) return m_openText;
+    const Stored& s = m_pages.at(i);
+    if (s.packed.isEmpty()) return s.tail;
+    return unpackText(s.packed) + s.tail;
+}
+
+bool ReportDocument::isEmpty(int i) const {
+    if (i < 0 || i > MaxPage) return true;
+    if (i == m_open) return m_openText.isEmpty();
+    return m_pages.at(i).packed.isEmpty() && m_pages.at(i).tail.isEmpty();
+}
+
+void ReportDocument::setPage(int i, const QString& text) {
+    if (i < 0 || i > MaxPage) return;
+    if (i == m_open) {
+        m_openText = text;
+        return;
+    }
+    Stored& s = m_pages[i];
+    s.tail.clear();
+    s.packed = packText(i, text);
+}
+
+QString& ReportDocument::appendTo(int i) {
+    Q_ASSERT(i >= 0 && i <= MaxPage);
+    if (i == m_open) return m_openText;
+    Stored& s = m_pages[i];
+    if (!s.packed.isEmpty()) return s.tail;
+    pack();
+    m_open = i;
+    m_openText = std::move(s.tail);
+    s.tail = QString();
+    return m_openText;
+}
+
+qint64 ReportDocument::heldBytes() const {
+    qint64 n = m_openText.capacity() * 2;
+    for (const Stored& s : m_pages)
+        n += s.packed.capacity() + s.tail.capacity() * 2;
+    return n;
 }
 
 int ReportDocument::storePicture(const QByteArray& bytes) {
@@ -129,6 +207,82 @@ QString encode(const QString& word, const QStringList& args) {
 
 double CommandView::number(int i) const {
     return parseNumber(field(i));
+}
+
+namespace {
+// Positions and sizes on a page, in twips: far beyond any paper (17 m), far
+// within what the replay and a PDF's numbers hold.
+constexpr double MaxCoordinate = 1e6;
+// Font sizes in points; a font engine draws up to about 3,276 pt.
+constexpr double MaxFontSize = 1600;
+// Colours, line styles, modes, paper codes: 32-bit integers.
+constexpr double MaxInteger = 2147483647.0;
+// Line widths are 16-bit.
+constexpr double MaxLineWidth = 32767.0;
+
+enum class Kind { Coordinate, FontSize, Integer, LineWidth };
+} // namespace
+
+bool drawable(const QString& text, QString* why) {
+    bool ok = true;
+    forEach(text, [&](const CommandView& c) {
+        if (!ok) return;
+        // The kinds of the numeric fields, by word.
+        static const QHash<QString, QList<Kind>> kinds = [] {
+            using K = Kind;
+            const QList<K> box{K::Coordinate, K::Coordinate, K::Coordinate, K::Coordinate, K::Integer};
+            return QHash<QString, QList<Kind>>{
+                {QStringLiteral("papersize"), {K::Integer}},
+                {QStringLiteral("orientation"), {K::Integer}},
+                {QStringLiteral("leftmargin"), {K::Coordinate}},
+                {QStringLiteral("topmargin"), {K::Coordinate}},
+                {QStringLiteral("bottommargin"), {K::Coordinate}},
+                {QStringLiteral("rightmargin"), {K::Coordinate}},
+                {QStringLiteral("x"), {K::Coordinate}},
+                {QStringLiteral("y"), {K::Coordinate}},
+                {QStringLiteral("s"), {K::FontSize}},
+                {QStringLiteral("c"), {K::Integer}},
+                {QStringLiteral("d"), {K::Integer}},
+                {QStringLiteral("m"), {K::Integer}},
+                {QStringLiteral("w"), {K::LineWidth}},
+                {QStringLiteral("l"), {K::Coordinate, K::Coordinate, K::Coordinate, K::Coordinate}},
+                {QStringLiteral("e"), box},
+                {QStringLiteral("filledboxout"), box},
+                {QStringLiteral("circleout"),
+                 {K::Coordinate, K::Coordinate, K::Coordinate, K::Integer, K::Coordinate, K::Coordinate,
+                  K::Coordinate}},
+                {QStringLiteral("dotout"), {K::Coordinate, K::Coordinate, K::Integer}},
+                {QStringLiteral("p"), {K::Integer, K::Coordinate, K::Coordinate, K::Coordinate, K::Coordinate}},
+            };
+        }();
+        const auto it = kinds.constFind(storedWord(c.word.toString()).toLower());
+        if (it == kinds.constEnd()) return;
+        for (qsizetype i = 0; i < it->size(); ++i) {
+            const double v = c.number(int(i));
+            double limit = MaxCoordinate;
+            switch (it->at(i)) {
+            case Kind::Coordinate:
+                break;
+            case Kind::FontSize:
+                limit = MaxFontSize;
+                break;
+            case Kind::Integer:
+                limit = MaxInteger;
+                break;
+            case Kind::LineWidth:
+                limit = MaxLineWidth;
+                break;
+            }
+            if (!std::isfinite(v) || std::fabs(v) > limit) {
+                ok = false;
+                if (why)
+                    *why = QStringLiteral("命令 %1 的数值 %2 无法绘制")
+                               .arg(c.word.toString(), c.field(int(i)).trimmed().toString());
+                return;
+            }
+        }
+    });
+    return ok;
 }
 
 QList<ReportCommand> parse(const QString& text) {

@@ -8,10 +8,14 @@
 // The recorded report: page texts 0 to 2000 (text 0 holds the page settings,
 // 1 to N the pages) and the picture store (slot 0 always empty). A page text
 // is a run of commands, each "\t\t" + word + ("\t" + field)...
+//
+// Only the page being written is held as text; the others are kept packed
+// (UTF-8, deflated), so that a long report takes a small part of the memory
+// its texts would. What is appended to a packed page (headers and footers,
+// written once the page count is known) waits beside it as text.
 struct ReportDocument {
     static constexpr int MaxPage = 2000;
 
-    QVector<QString> pages = QVector<QString>(MaxPage + 1);
     int pageCount = 0;
     // Index 0 is the empty slot; pictures are numbered from 1. Each entry holds
     // the bytes of a BMP file followed by one 0 byte.
@@ -21,6 +25,27 @@ struct ReportDocument {
     int pictureCount() const { return int(pictures.size()) - 1; }
     // The number of the stored picture with these bytes, storing it when new.
     int storePicture(const QByteArray& bytes);
+
+    // The text of page text i (0 to MaxPage; empty outside).
+    QString page(int i) const;
+    bool isEmpty(int i) const;
+    void setPage(int i, const QString& text);
+    // Where commands for page text i are appended: the page being written,
+    // or the tail of a page that is already packed. Taking another page
+    // packs the one written so far.
+    QString& appendTo(int i);
+    // Bytes held for the page texts (for the benchmarks).
+    qint64 heldBytes() const;
+
+private:
+    struct Stored {
+        QByteArray packed; // qCompress'd UTF-8; empty: nothing packed
+        QString tail;      // appended after packing
+    };
+    QVector<Stored> m_pages = QVector<Stored>(MaxPage + 1);
+    int m_open = -1; // the page held as text in m_openText
+    QString m_openText;
+    void pack();
 };
 
 // One recorded command split into its word (lower case) and fields.
@@ -51,6 +76,11 @@ struct CommandView {
     double number(int i) const;
 };
 template <typename F> void forEach(const QString& text, F&& f);
+
+// Whether every value the page's commands carry can be drawn: numbers that
+// are finite and within what a page holds, font sizes a font engine takes.
+// False with *why naming the first command that cannot.
+bool drawable(const QString& pageText, QString* why);
 
 // Shortest decimal text of a single-precision value: 850, 0.2, 12.5.
 QString number(double value);

@@ -96,9 +96,8 @@ void ReportEngine::prepareSurfacePen(const QColor& requested, bool fill) {
 }
 
 void ReportEngine::LineOut(double left, double top, double Right, double Bottom) {
-    using ReportCommands::number;
     recordFigureState(true);
-    MyWrite(QStringLiteral("l"), number(left), number(top), number(Right), number(Bottom));
+    writeNumbers('l', {left, top, Right, Bottom});
     if (!surfaceDrawing()) return;
     prepareSurfacePen(toColor(m_foreColor), false);
     m_surface->canvas->line(QPointF(m_leftMargin + left, m_topMargin + top),
@@ -106,9 +105,8 @@ void ReportEngine::LineOut(double left, double top, double Right, double Bottom)
 }
 
 void ReportEngine::BoxOut(double left, double top, double Right, double Bottom, int Color) {
-    using ReportCommands::number;
     recordFigureState(true);
-    MyWrite(QStringLiteral("e"), number(left), number(top), number(Right), number(Bottom), number(Color));
+    writeNumbers('e', {left, top, Right, Bottom, double(Color)});
     if (!surfaceDrawing()) return;
     prepareSurfacePen(toColor(Color), false);
     m_surface->canvas->rect(QRectF(QPointF(m_leftMargin + left, m_topMargin + top),

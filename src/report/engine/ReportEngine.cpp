@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -158,12 +159,45 @@ void ReportEngine::MyWrite(const QString& s1, const QString& s2, const QString& 
     if (!m_recording || m_fromFile) return;
     if (m_currentPage <= ReportDocument::MaxPage) {
         const QString* args[7] = {&s2, &s3, &s4, &s5, &s6, &s7, &s8};
-        ReportCommands::append(m_doc.pages[m_currentPage], s1, args, 7);
+        ReportCommands::append(m_doc.appendTo(m_currentPage), s1, args, 7);
     }
     if (m_currentPage >= ReportDocument::MaxPage && !m_pageLimitShown) {
         // Once per document: the pages beyond the last one are dropped.
         m_pageLimitShown = true;
         // Headless, the message goes to stderr and the work ends here.
+        m_stopped = Msg::isHeadless();
+        info(QStringLiteral("总页数超出本程序设置的可打印的页数"));
+    }
+}
+
+void ReportEngine::writeNumbers(char word, std::initializer_list<double> values) {
+    if (!m_recording || m_fromFile) return;
+    if (m_currentPage <= ReportDocument::MaxPage) {
+        // As ReportCommands::number writes each value.
+        char buf[64 * 8];
+        char* at = buf;
+        *at++ = '\t';
+        *at++ = '\t';
+        *at++ = word;
+        for (double v : values) {
+            *at++ = '\t';
+            const float f = float(v);
+            if (f == 0.0f || std::isnan(f)) {
+                *at++ = '0';
+                continue;
+            }
+            const auto r = std::to_chars(at, buf + sizeof buf, f, std::chars_format::fixed);
+            if (r.ec != std::errc()) {
+                // Not reached for a float; kept whole all the same.
+                *at++ = '0';
+                continue;
+            }
+            at = r.ptr;
+        }
+        m_doc.appendTo(m_currentPage).append(QLatin1StringView(buf, at - buf));
+    }
+    if (m_currentPage >= ReportDocument::MaxPage && !m_pageLimitShown) {
+        m_pageLimitShown = true;
         m_stopped = Msg::isHeadless();
         info(QStringLiteral("总页数超出本程序设置的可打印的页数"));
     }
@@ -202,11 +236,11 @@ void ReportEngine::recordStateChanges() {
     if (!m_recording || m_fromFile) return;
     using namespace ReportCommands;
     if (m_x != m_last.x) {
-        MyWrite(QStringLiteral("x"), number(m_x));
+        writeNumbers('x', {m_x});
         m_last.x = m_x;
     }
     if (m_y != m_last.y) {
-        MyWrite(QStringLiteral("y"), number(m_y));
+        writeNumbers('y', {m_y});
         m_last.y = m_y;
     }
     if (m_font.name != m_last.fontName) {
@@ -231,7 +265,7 @@ void ReportEngine::recordStateChanges() {
         m_last.italic = m_font.italic;
     }
     if (m_foreColor != m_last.color) {
-        MyWrite(QStringLiteral("c"), number(m_foreColor));
+        writeNumbers('c', {double(m_foreColor)});
         m_last.color = m_foreColor;
     }
     recordFigureState(false);
@@ -241,19 +275,19 @@ void ReportEngine::recordFigureState(bool withColor) {
     if (!m_recording || m_fromFile) return;
     using namespace ReportCommands;
     if (m_drawStyle != m_last.style) {
-        MyWrite(QStringLiteral("d"), number(m_drawStyle));
+        writeNumbers('d', {double(m_drawStyle)});
         m_last.style = m_drawStyle;
     }
     if (withColor && m_foreColor != m_last.color) {
-        MyWrite(QStringLiteral("c"), number(m_foreColor));
+        writeNumbers('c', {double(m_foreColor)});
         m_last.color = m_foreColor;
     }
     if (m_drawMode != m_last.mode) {
-        MyWrite(QStringLiteral("m"), number(m_drawMode));
+        writeNumbers('m', {double(m_drawMode)});
         m_last.mode = m_drawMode;
     }
     if (m_drawWidth != m_last.width) {
-        MyWrite(QStringLiteral("w"), number(m_drawWidth));
+        writeNumbers('w', {double(m_drawWidth)});
         m_last.width = m_drawWidth;
     }
 }
@@ -346,8 +380,7 @@ void ReportEngine::setCurrentPage(int page) {
 }
 
 QString ReportEngine::pageText(int page) const {
-    if (page < 0 || page > ReportDocument::MaxPage) return {};
-    return m_doc.pages.at(page);
+    return m_doc.page(page);
 }
 
 bool ReportEngine::CheckNewPage(double theheight) {

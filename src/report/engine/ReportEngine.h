@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 class QPainter;
@@ -308,6 +309,9 @@ private:
     void restoreSettings(const SavedSettings& s);
     void rememberCurrentState();
     void recordStateChanges();
+    // Records a command of one-letter word and numeric fields, as MyWrite
+    // would with their shortest decimal texts, without making a string of each.
+    void writeNumbers(char word, std::initializer_list<double> values);
     void recordFigureState(bool withColor);
     void writePiece(const QString& text);
     void writeOnePart(const QString& text, int alignment);
@@ -317,6 +321,8 @@ private:
     void drawBorder(double x0, double y0, double w, double h, const QString& border);
     void headerFooter(bool header, const QString& l, const QString& c, const QString& r);
     QStringList breakCellLines(const QString& text, double limit) const;
+    // The start of the line that fits `limit` with an ellipsis after it.
+    QString cutWithEllipsis(const QString& line, double limit) const;
     int wrappedLines(const QString& line, double inner) const;
     static bool isNumberText(const QString& s);
     static bool isDateText(const QString& s);
@@ -359,6 +365,8 @@ private:
     bool m_pageLimitShown = false;
     bool m_stopped = false;
     bool m_lastReplayAbandoned = false;
+    // While a cell draws one line smaller than its font: the em of that font.
+    double m_cellBaselineEm = 0;
     SavedSettings m_docSettings{};
     QString m_openedFile;
     QString m_status;

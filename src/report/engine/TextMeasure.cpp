@@ -26,7 +26,8 @@ QFont TextMeasure::fontFor(const FontSpec& spec, double sizeOverride) {
     registerChineseFonts();
     QFont f(spec.name.isEmpty() ? QStringLiteral("宋体") : spec.name);
     const double pt = sizeOverride > 0 ? sizeOverride : spec.size;
-    f.setPixelSize(std::max(1, int(std::lround(pt * 20.0))));
+    // Sizes beyond what a font engine draws are held at its limit.
+    f.setPixelSize(int(std::clamp(std::isfinite(pt) ? std::round(pt * 20.0) : 1.0, 1.0, 32000.0)));
     f.setBold(spec.bold);
     if (!spec.bold && spec.weight > 0 && spec.weight != 400)
         f.setWeight(QFont::Weight(std::clamp(spec.weight, 1, 1000)));

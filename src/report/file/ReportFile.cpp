@@ -214,7 +214,7 @@ QByteArray encodeBody(const ReportDocument& doc, QString* error) {
     putI32(body, p);
     putI32(body, doc.pageCount);
     for (int i = 0; i < PageTexts; ++i) {
-        const QByteArray text = i < doc.pages.size() ? toGbk(doc.pages.at(i)) : QByteArray();
+        const QByteArray text = toGbk(doc.page(i));
         if (text.size() > 0xffff) {
             if (error) *error = QStringLiteral("第%1页的内容超过65535字节,不能保存为报表文件").arg(i);
             return {};
@@ -261,7 +261,13 @@ bool readBody(const QByteArray& body, ReportDocument& doc, QString* error) {
         quint16 len = 0;
         QByteArray text;
         if (!r.u16(len) || !r.bytes(len, text)) return fail(QStringLiteral("页面内容不完整"));
-        d.pages[i] = fromGbk(text);
+        const QString page = fromGbk(text);
+        // Values no page can draw (a size no font takes, coordinates that
+        // are not numbers or lie light-years away) are refused here, so that
+        // the preview, printing and the PDF never meet them.
+        QString why;
+        if (!ReportCommands::drawable(page, &why)) return fail(QStringLiteral("第%1页：").arg(i) + why);
+        d.setPage(i, page);
     }
     if (p > 0) {
         // Every record takes at least two bytes.

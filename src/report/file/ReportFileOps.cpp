@@ -22,7 +22,7 @@ struct WaitCursor {
 
 bool ReportEngine::SaveReport(const QString& filen, const QString& themm) {
     Q_UNUSED(themm);
-    if (m_doc.pages.at(0).trimmed().isEmpty()) return false;
+    if (m_doc.page(0).trimmed().isEmpty()) return false;
     QString name = filen;
     if (name.trimmed().isEmpty()) {
         // A bare typed name gets the extension, so that "打开" finds it again;

@@ -1,7 +1,8 @@
 # The report-file fuzz target, when clang with libFuzzer is installed. The
 # test runs a bounded number of inputs from a small seed corpus.
+option(KG_FUZZ "Build and run the report-file fuzz target (needs clang with libFuzzer)" ON)
 find_program(KG_CLANGXX clang++)
-if(KG_CLANGXX)
+if(KG_FUZZ AND KG_CLANGXX)
     include(ExternalProject)
     ExternalProject_Add(fuzz_reportfile_build
         SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR}
