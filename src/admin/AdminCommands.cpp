@@ -4,6 +4,7 @@
 #include "app/CommandLine.h"
 #include "data/AppPaths.h"
 #include "data/DatabaseCheck.h"
+#include "data/DatabaseFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,11 +19,22 @@ int backupCommand(const QStringList& args) {
                         : o.error);
         return 1;
     }
-    QString dir = o.has(QStringLiteral("to")) ? QDir::fromNativeSeparators(o.value(QStringLiteral("to")))
-                                              : BackupFiles::defaultDirectory();
-    if (!QDir().mkpath(dir)) {
-        cli::err(QStringLiteral("备份目录无法创建：%1").arg(dir));
-        return 1;
+    QString dir;
+    if (o.has(QStringLiteral("to"))) {
+        dir = QDir::fromNativeSeparators(o.value(QStringLiteral("to")));
+        if (!QDir().mkpath(dir)) {
+            cli::err(QStringLiteral("备份目录无法创建：%1").arg(dir));
+            return 1;
+        }
+    } else {
+        const BackupFiles::Destination d = BackupFiles::destination();
+        if (!d.error.isEmpty()) {
+            cli::err(QStringLiteral("备份失败：%1").arg(d.error));
+            return 1;
+        }
+        // The set folder was unavailable: say where the backup goes instead.
+        if (!d.notice.isEmpty()) cli::err(d.notice);
+        dir = d.directory;
     }
     QString file, error;
     if (!BackupFiles::backup(QFileInfo(dir).absoluteFilePath(), QString(), QDateTime::currentDateTime(), {},
@@ -64,8 +76,20 @@ int checkCommand(const QStringList& args) {
                         : o.error);
         return 1;
     }
+    // A journal a crash left is rolled back by SQLite first: what is checked
+    // is the last committed state.
+    QString error;
+    bool busy = false;
+    if (!DatabaseFile::recover(AppPaths::databaseFile(), &error, &busy) && busy) {
+        cli::err(error);
+        return 1;
+    }
     const DatabaseCheck::Result r =
         DatabaseCheck::check(AppPaths::databaseFile(), DatabaseCheck::Level::Full);
+    if (r.busy) {
+        cli::err(DatabaseFile::busyText());
+        return 1;
+    }
     if (!r.ok()) {
         for (const QString& p : r.problems)
             cli::out(p);

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QProgressBar>
+#include <QSet>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
@@ -82,6 +83,15 @@ BackupDialog::BackupDialog(QWidget* parent) : QDialog(parent) {
     autoRow->addWidget(new QLabel(QStringLiteral("份"), m_input));
     autoRow->addStretch();
     grid->addLayout(autoRow, 3, 0, 1, 3);
+    // Where the automatic backups go, so that the office can find them.
+    auto* lblAutoDir = new QLabel(m_input);
+    lblAutoDir->setObjectName(QStringLiteral("lblAutoDir"));
+    lblAutoDir->setWordWrap(true);
+    lblAutoDir->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    const BackupFiles::Destination autoDir = BackupFiles::destination();
+    lblAutoDir->setText(QStringLiteral("自动备份保存在：") + QDir::toNativeSeparators(autoDir.directory) +
+                        (autoDir.notice.isEmpty() ? QString() : QStringLiteral("\n") + autoDir.notice));
+    grid->addWidget(lblAutoDir, 5, 0, 1, 3);
     const BackupFiles::AutoBackup a = BackupFiles::autoBackupSettings();
     chkAuto->setChecked(a.on);
     txtKeep->setValue(a.keep);
@@ -242,18 +252,33 @@ RestoreDialog::RestoreDialog(QWidget* parent) : QDialog(parent) {
 }
 
 void RestoreDialog::GetFileList() {
-    if (txtSave->text().isEmpty()) return;
     lvView->clear();
     m_directory = QDir::fromNativeSeparators(txtSave->text().trimmed());
-    const QFileInfoList files =
-        QDir(m_directory).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-    for (const QFileInfo& fi : files) {
-        if (!BackupFiles::isBackup(fi.fileName())) continue;
-        auto* item = new QTreeWidgetItem(lvView, {QString(), fi.fileName(), BackupFiles::sizeText(fi.size()),
-                                                  BackupFiles::dateText(fi.lastModified())});
+    auto add = [this](const QFileInfo& fi, bool automatic) {
+        // The file's path rides in the hidden first column; the automatic
+        // backups are marked as such.
+        auto* item = new QTreeWidgetItem(
+            lvView, {fi.absoluteFilePath(), fi.fileName() + (automatic ? QStringLiteral("（自动）") : QString()),
+                     BackupFiles::sizeText(fi.size()), BackupFiles::dateText(fi.lastModified())});
         item->setTextAlignment(2, Qt::AlignCenter);
         item->setTextAlignment(3, Qt::AlignCenter);
+    };
+    QSet<QString> listed;
+    if (!m_directory.isEmpty()) {
+        const QFileInfoList files =
+            QDir(m_directory).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+        for (const QFileInfo& fi : files) {
+            if (!BackupFiles::isBackup(fi.fileName())) continue;
+            add(fi, fi.fileName().startsWith(BackupFiles::AutoPrefix));
+            listed.insert(fi.absoluteFilePath());
+        }
     }
+    // The automatic backups are listed too, wherever they went.
+    const QString autoDir = AppPaths::file(QStringLiteral("Backup"));
+    const QFileInfoList autos =
+        QDir(autoDir).entryInfoList({BackupFiles::AutoPrefix + QStringLiteral("*")}, QDir::Files, QDir::Name);
+    for (const QFileInfo& fi : autos)
+        if (BackupFiles::isBackup(fi.fileName()) && !listed.contains(fi.absoluteFilePath())) add(fi, true);
     if (lvView->topLevelItemCount() > 0) {
         lvView->setCurrentItem(lvView->topLevelItem(0));
         cmdDelete->setEnabled(true);
@@ -288,7 +313,7 @@ void RestoreDialog::restoreSelected() {
                        QStringLiteral("询问"), QMessageBox::No))
         return;
     Label1->setText(QStringLiteral("正在还原数据库文件..."));
-    m_restoring = QDir(m_directory).filePath(item->text(1));
+    m_restoring = item->text(0);
     lblBFCaption->setText(QStringLiteral("文件名： ") + item->text(1) + QStringLiteral("\n大小： ") +
                           item->text(2) + QStringLiteral("\n备份日期： ") + item->text(3));
     showProgressFace(true);
@@ -322,7 +347,7 @@ void RestoreDialog::deleteSelected() {
                  QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) != QMessageBox::Ok)
         return;
     for (QTreeWidgetItem* item : lvView->selectedItems())
-        if (!QFile::remove(QDir(m_directory).filePath(item->text(1)))) return;
+        if (!QFile::remove(item->text(0))) return;
     Msg::info(this, QStringLiteral("删除备份文件成功！"));
     GetFileList();
 }

@@ -1,6 +1,8 @@
 #include "BackupFiles.h"
 #include "data/AppPaths.h"
 #include "data/DatabaseCheck.h"
+#include "data/DatabaseFile.h"
+#include "data/SafeFile.h"
 #include "data/IniFile.h"
 #include "data/Indexes.h"
 
@@ -8,34 +10,83 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace BackupFiles {
 
 namespace {
 const QString kSection = QStringLiteral("备份");
 const QString kKey = QStringLiteral("备份文件保存目录");
+const QString kNoticeKey = QStringLiteral("备份目录提示");
 
 QString moment(const QDateTime& now) {
     return now.toString(QStringLiteral("yyyy年MM月dd日HH时mm分ss秒"));
 }
 
-// The copy is read back: it must open, pass integrity_check and have as many
-// pages as the database it came from.
-bool verifyCopy(const QString& original, const QString& copy, QString* error) {
-    const DatabaseCheck::Result source = DatabaseCheck::check(original, DatabaseCheck::Level::Integrity);
-    const DatabaseCheck::Result written = DatabaseCheck::check(copy, DatabaseCheck::Level::Integrity);
-    if (!written.ok()) {
-        *error = QStringLiteral("备份文件写入后检查未通过：%1").arg(written.problems.join(QLatin1Char('\n')));
-        return false;
+// The written backup, before it takes its name: it must open, pass the
+// check and be exactly the snapshot's pages.
+QString verifyWritten(const QString& temporary, qint64 expectedSize) {
+    const DatabaseCheck::Result written =
+        DatabaseCheck::check(temporary, DatabaseCheck::Level::Integrity, true);
+    if (!written.ok())
+        return QStringLiteral("备份文件写入后检查未通过：%1").arg(written.problems.join(QLatin1Char('\n')));
+    if (QFileInfo(temporary).size() != expectedSize)
+        return QStringLiteral("备份文件写入后检查未通过：大小 %1 字节与数据库的 %2 字节不同")
+            .arg(QFileInfo(temporary).size())
+            .arg(expectedSize);
+    return {};
+}
+
+// Writes a snapshot as a backup named `base` in `directory`. A unique
+// backup never replaces a file: a name already taken (two backups in one
+// second) gets "_2", "_3", … after the moment.
+bool writeBackup(const QByteArray& bytes, const QString& directory, const QString& base, bool unique,
+                 const Progress& onProgress, QString* file, QString* error) {
+    SafeFile::Options options;
+    options.noReplace = unique;
+    options.check = [&bytes](const QString& temporary) { return verifyWritten(temporary, bytes.size()); };
+    if (onProgress) options.progress = [&onProgress](int p) { onProgress(50 + p / 2); };
+    for (int n = 1; n < 1000; ++n) {
+        const QString name = n == 1 ? base : base + QStringLiteral("_%1").arg(n);
+        const QString target = fileName(directory, name, QDateTime());
+        const SafeFile::Result r = SafeFile::write(target, bytes, options);
+        if (r.ok()) {
+            if (file) *file = target;
+            return true;
+        }
+        if (!(unique && r.exists)) {
+            *error = r.error;
+            return false;
+        }
     }
-    if (source.ok() && source.pageCount != written.pageCount) {
-        *error = QStringLiteral("备份文件写入后检查未通过：页数 %1 与数据库的 %2 不同")
-                     .arg(written.pageCount)
-                     .arg(source.pageCount);
+    *error = QStringLiteral("备份文件名已全部被占用：%1").arg(base);
+    return false;
+}
+
+// A backup of the installed database: one consistent snapshot, written
+// whole and checked. Real backups are remembered as "上次备份"; safety
+// copies are not.
+bool makeBackup(const QString& directory, const QString& base, bool unique, bool remember, const QDateTime& now,
+                const Progress& onProgress, QString* file, QString* error) {
+    QByteArray bytes;
+    if (!DatabaseFile::snapshot(AppPaths::databaseFile(), &bytes, error)) return false;
+    if (onProgress) onProgress(50);
+    if (!writeBackup(bytes, directory, base, unique, onProgress, file, error)) return false;
+    if (remember &&
+        !Settings::write(kSection, QStringLiteral("上次备份"), now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))))
+        qWarning("Setting.ini: the time of the last backup could not be written");
+    return true;
+}
+
+// Makes the folder (and its parents); false with the reason.
+bool makeFolder(const QString& dir, QString* error) {
+    if (QFileInfo(dir).isDir()) return true;
+    const QString parent = QFileInfo(dir).absolutePath();
+    if (parent != dir && !makeFolder(parent, error)) return false;
+    if (::mkdir(QFile::encodeName(dir).constData(), 0777) != 0 && errno != EEXIST) {
+        *error = QStringLiteral("无法建立文件夹“%1”：%2").arg(QDir::toNativeSeparators(dir), SafeFile::reason(errno));
         return false;
     }
     return true;
@@ -76,42 +127,30 @@ int progress(qint64 remaining, qint64 total) {
 }
 
 bool copy(const QString& from, const QString& to, const Progress& onProgress, QString* error) {
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly)) {
-        if (error) *error = in.errorString();
-        return false;
+    SafeFile::Options options;
+    options.progress = onProgress;
+    const SafeFile::Result r = SafeFile::copy(from, to, options);
+    if (!r.ok() && error) *error = r.error;
+    return r.ok();
+}
+
+Destination destination() {
+    Destination d;
+    const QString set = QDir::fromNativeSeparators(Settings::read(kSection, kKey).trimmed());
+    if (!set.isEmpty() && QFileInfo(set).isDir()) {
+        d.directory = set;
+        return d;
     }
-    QSaveFile out(to);
-    if (!out.open(QIODevice::WriteOnly)) {
-        if (error) *error = out.errorString();
-        return false;
-    }
-    const qint64 total = in.size();
-    qint64 remaining = total;
-    char block[1024];
-    while (remaining > 0) {
-        const qint64 n = in.read(block, qMin<qint64>(sizeof block, remaining));
-        if (n <= 0 || out.write(block, n) != n) {
-            if (error) *error = n <= 0 ? in.errorString() : out.errorString();
-            out.cancelWriting();
-            return false;
-        }
-        remaining -= n;
-        if (onProgress) onProgress(progress(remaining, total));
-    }
-    if (!out.commit()) {
-        if (error) *error = out.errorString();
-        return false;
-    }
-    return true;
+    d.directory = AppPaths::file(QStringLiteral("Backup"));
+    if (!makeFolder(d.directory, &d.error)) return d;
+    if (!set.isEmpty())
+        d.notice = QStringLiteral("设置的备份目录“%1”现在不能使用（例如移动硬盘或U盘没有接上），备份保存到了“%2”。")
+                       .arg(QDir::toNativeSeparators(set), QDir::toNativeSeparators(d.directory));
+    return d;
 }
 
 QString defaultDirectory() {
-    const QString set = QDir::fromNativeSeparators(Settings::read(kSection, kKey).trimmed());
-    if (!set.isEmpty() && QFileInfo(set).isDir()) return set;
-    const QString dir = AppPaths::file(QStringLiteral("Backup"));
-    QDir().mkpath(dir);
-    return dir;
+    return destination().directory;
 }
 
 bool backup(const QString& directory, const QString& typed, const QDateTime& now, const Progress& onProgress,
@@ -120,77 +159,174 @@ bool backup(const QString& directory, const QString& typed, const QDateTime& now
         *error = *why;
         return false;
     }
-    const QString target = fileName(directory, typed, now);
-    if (!copy(AppPaths::databaseFile(), target, onProgress, error)) return false;
-    if (!verifyCopy(AppPaths::databaseFile(), target, error)) {
-        QFile::remove(target);
-        return false;
-    }
-    if (file) *file = target;
-    Settings::write(kSection, QStringLiteral("上次备份"),
-                    now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-    return true;
+    QString base = typed;
+    base.remove(QLatin1Char(' '));
+    const bool named = !base.trimmed().isEmpty();
+    // A typed name replaces its earlier backup (with a complete new one); a
+    // name made from the moment never replaces anything.
+    return makeBackup(directory, named ? base : moment(now), !named, true, now, onProgress, file, error);
 }
 
 bool safetyCopy(const QString& reason, QString* file, QString* error) {
-    const QString name = reason + moment(QDateTime::currentDateTime());
-    return backup(defaultDirectory(), name, QDateTime::currentDateTime(), {}, file, error);
+    const Destination d = destination();
+    if (!d.error.isEmpty()) {
+        *error = d.error;
+        return false;
+    }
+    const QDateTime now = QDateTime::currentDateTime();
+    return makeBackup(d.directory, reason + moment(now), true, false, now, {}, file, error);
 }
+
+namespace {
+// The backup's bytes as they will be installed, checked on the complete,
+// synced file beside the database before it takes the database's name: put
+// in the rollback-journal mode this program uses, then every check the
+// `check` command makes.
+QString prepareIncoming(const QString& temporary) {
+    QString why;
+    if (!DatabaseFile::useRollbackJournal(temporary, &why)) return why;
+    const DatabaseCheck::Result written = DatabaseCheck::check(temporary, DatabaseCheck::Level::Full, true);
+    if (!written.ok())
+        return QStringLiteral("还原的文件写入后检查未通过，没有还原。\n%1")
+            .arg(written.problems.join(QLatin1Char('\n')));
+    return {};
+}
+
+// The installed database, held with SQLite's exclusive lock for the whole
+// replacement: no other program reads or writes it meanwhile.
+struct Lock {
+    sqlite3* db = nullptr;
+    ~Lock() {
+        if (db) {
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+        }
+    }
+};
+} // namespace
 
 bool restore(const QString& from, const Progress& onProgress, QString* safety, QString* error) {
     if (!isBackup(from)) {
         *error = QStringLiteral("所选文件不是备份文件（名称应以 .TanuBak 结尾）：%1").arg(from);
         return false;
     }
-    const DatabaseCheck::Result checked = DatabaseCheck::check(from, DatabaseCheck::Level::Schema);
+    // The backup must be a whole, sound database of this program: everything
+    // `check` checks.
+    const DatabaseCheck::Result checked = DatabaseCheck::check(from, DatabaseCheck::Level::Full, true);
     if (!checked.ok()) {
         *error = QStringLiteral("所选文件不是本系统完好的备份数据库，没有还原，现有数据没有改动。\n%1")
                      .arg(checked.problems.join(QLatin1Char('\n')));
         return false;
     }
-    const QString database = AppPaths::databaseFile();
-    if (QFileInfo::exists(database) &&
-        !DatabaseCheck::check(database, DatabaseCheck::Level::Integrity).ok()) {
-        // A damaged database is what a restore mends: it is kept as it is,
-        // unchecked, under a name that says so, and the restore goes on.
-        const QString kept = fileName(defaultDirectory(),
-                                      QStringLiteral("还原前") + moment(QDateTime::currentDateTime()) +
-                                          QStringLiteral("已损坏"),
-                                      QDateTime::currentDateTime());
-        QString why;
-        if (!copy(database, kept, {}, &why)) {
-            *error = QStringLiteral("还原前无法保存现有数据库的副本，没有还原：%1").arg(why);
+    QByteArray bytes;
+    {
+        QFile in(from);
+        if (!in.open(QIODevice::ReadOnly) || (bytes = in.readAll()).size() != in.size()) {
+            *error = QStringLiteral("无法读取备份文件，没有还原：%1").arg(in.errorString());
             return false;
         }
-        if (safety) *safety = kept;
-    } else if (QFileInfo::exists(database)) {
+    }
+    if (onProgress) onProgress(20);
+
+    const QString database = AppPaths::databaseFile();
+    Lock lock;
+    bool damaged = false;
+    if (QFileInfo::exists(database)) {
+        // Opened read-write: a journal a crash left is rolled back by SQLite,
+        // so what is kept below is the last committed state.
         QString why;
-        if (!safetyCopy(QStringLiteral("还原前"), safety, &why)) {
+        bool busy = false;
+        lock.db = DatabaseFile::openReadWrite(database, &why, &busy);
+        int rc = lock.db ? SQLITE_OK : SQLITE_CANTOPEN;
+        // A database left in WAL mode is brought back to the rollback journal
+        // by SQLite itself (its pending pages written back first).
+        if (rc == SQLITE_OK) rc = sqlite3_exec(lock.db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_exec(lock.db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_exec(lock.db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        if (DatabaseFile::isBusy(rc)) {
+            *error = QStringLiteral("数据库正被其他程序使用，不能还原。请关闭正在使用数据库的程序后再试，现有数据没有改动。");
+            return false;
+        }
+        if (rc != SQLITE_OK) {
+            damaged = true;
+        } else {
+            // Checked through the connection that holds the lock.
+            sqlite3_stmt* stmt = nullptr;
+            damaged = sqlite3_prepare_v2(lock.db, "PRAGMA integrity_check", -1, &stmt, nullptr) != SQLITE_OK ||
+                      sqlite3_step(stmt) != SQLITE_ROW ||
+                      qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "ok") != 0;
+            sqlite3_finalize(stmt);
+        }
+        // The way back: the current data kept as a backup first.
+        const Destination d = destination();
+        if (!d.error.isEmpty()) {
+            *error = QStringLiteral("还原前无法保存现有数据库的安全副本，没有还原：%1").arg(d.error);
+            return false;
+        }
+        // Under the exclusive lock, with nothing pending (a hot journal was
+        // rolled back on opening, the lock's transaction writes nothing), the
+        // file's bytes are exactly the last committed database.
+        // They are read through SQLite's own handle: opening and closing the
+        // file a second time would drop this process's locks on it.
+        QByteArray current;
+        sqlite3_file* handle = nullptr;
+        sqlite3_int64 size = 0;
+        if (lock.db && sqlite3_file_control(lock.db, "main", SQLITE_FCNTL_FILE_POINTER, &handle) == SQLITE_OK &&
+            handle && handle->pMethods && handle->pMethods->xFileSize(handle, &size) == SQLITE_OK) {
+            current.resize(qsizetype(size));
+            if (size > 0 && handle->pMethods->xRead(handle, current.data(), int(size), 0) != SQLITE_OK) {
+                *error = QStringLiteral("还原前无法读取现有数据库，没有还原。");
+                return false;
+            }
+        } else {
+            // Not a database SQLite can open: no lock to keep.
+            QFile f(database);
+            if (!f.open(QIODevice::ReadOnly) || (current = f.readAll()).size() != f.size()) {
+                *error = QStringLiteral("还原前无法读取现有数据库，没有还原：%1").arg(f.errorString());
+                return false;
+            }
+        }
+        const QDateTime now = QDateTime::currentDateTime();
+        // A damaged database is what a restore mends: it is kept as it is,
+        // unchecked, under a name that says so.
+        const QString base = QStringLiteral("还原前") + moment(now) + (damaged ? QStringLiteral("已损坏") : QString());
+        bool kept = false;
+        if (damaged) {
+            SafeFile::Options o;
+            o.noReplace = true;
+            for (int n = 1; n < 1000 && !kept; ++n) {
+                const QString target = fileName(d.directory, n == 1 ? base : base + QStringLiteral("_%1").arg(n), now);
+                const SafeFile::Result r = SafeFile::write(target, current, o);
+                kept = r.ok();
+                if (kept && safety) *safety = target;
+                if (!r.ok() && !r.exists) {
+                    why = r.error;
+                    break;
+                }
+            }
+        } else {
+            kept = writeBackup(current, d.directory, base, true, {}, safety, &why);
+        }
+        if (!kept) {
             *error = QStringLiteral("还原前无法保存现有数据库的安全副本，没有还原：%1").arg(why);
             return false;
         }
     }
-    // The new file is written and checked beside the database, then renamed
-    // over it in one step.
-    const QString incoming = database + QStringLiteral(".restoring");
-    QFile::remove(incoming);
-    if (!copy(from, incoming, onProgress, error)) return false;
-    const DatabaseCheck::Result written = DatabaseCheck::check(incoming, DatabaseCheck::Level::Schema);
-    if (!written.ok() || written.pageCount != checked.pageCount) {
-        QFile::remove(incoming);
-        *error = QStringLiteral("还原的文件写入后检查未通过，没有还原。\n%1")
-                     .arg(written.problems.join(QLatin1Char('\n')));
+    if (onProgress) onProgress(60);
+    // Written beside the database, checked, and renamed over it in one step
+    // while the lock is held; nothing is pending for the old file (the lock's
+    // transaction wrote nothing), so no journal is left to be applied.
+    SafeFile::Options options;
+    options.check = prepareIncoming;
+    const SafeFile::Result r = SafeFile::write(database, bytes, options);
+    if (!r.ok()) {
+        if (safety) safety->clear();
+        *error = r.error.contains(QStringLiteral("没有还原"))
+                     ? r.error
+                     : QStringLiteral("无法用备份替换数据库文件，没有还原，现有数据没有改动：%1").arg(r.error);
         return false;
     }
-    // What was pending for the old file must never be applied to the new one.
-    for (const char* suffix : {"-journal", "-wal", "-shm"})
-        QFile::remove(database + QString::fromLatin1(suffix));
-    if (std::rename(QFile::encodeName(incoming).constData(), QFile::encodeName(database).constData()) != 0) {
-        QFile::remove(incoming);
-        *error =
-            QStringLiteral("无法用备份替换数据库文件：%1").arg(QString::fromLocal8Bit(std::strerror(errno)));
-        return false;
-    }
+    if (onProgress) onProgress(100);
     // A backup made by an earlier version lacks the date indexes.
     db::ensureIndexes(database);
     return true;
@@ -227,11 +363,40 @@ bool autoBackupIfDue(const QDateTime& now, QString* file, QString* error) {
     if (!a.on) return true;
     const QString today = now.date().toString(Qt::ISODate);
     if (Settings::read(kSection, QStringLiteral("上次自动备份")) == today) return true;
-    const QString dir = defaultDirectory();
-    if (!backup(dir, AutoPrefix + moment(now), now, {}, file, error)) return false;
+    const Destination d = destination();
+    if (!d.error.isEmpty()) {
+        *error = d.error;
+        return false;
+    }
+    if (!makeBackup(d.directory, AutoPrefix + moment(now), true, true, now, {}, file, error)) return false;
     Settings::write(kSection, QStringLiteral("上次自动备份"), today);
-    rotate(dir, a.keep);
+    // Said in the reminders until a backup goes to the set folder again.
+    Settings::write(kSection, kNoticeKey, d.notice);
+    rotate(d.directory, a.keep);
     return true;
+}
+
+QString autoBackupNotice() {
+    return Settings::read(kSection, kNoticeKey);
+}
+
+bool sameDisk(const QString& a, const QString& b) {
+    struct stat sa {}, sb {};
+    if (::stat(QFile::encodeName(a).constData(), &sa) != 0 || ::stat(QFile::encodeName(b).constData(), &sb) != 0)
+        return false;
+    return sa.st_dev == sb.st_dev;
+}
+
+QStringList backupAdvice() {
+    QStringList lines;
+    const QString notice = autoBackupNotice();
+    if (!notice.isEmpty()) lines << QStringLiteral("上次自动备份：") + notice;
+    const Destination d = destination();
+    if (d.error.isEmpty() && sameDisk(d.directory, AppPaths::appDir()))
+        lines << QStringLiteral("备份目录“%1”和程序在同一块磁盘上，磁盘损坏时备份会和数据一起丢失。"
+                                "建议在“数据备份”中把备份目录设在另一块磁盘或U盘上。")
+                     .arg(QDir::toNativeSeparators(d.directory));
+    return lines;
 }
 
 QDateTime lastBackup() {

@@ -4,9 +4,10 @@
 #include <functional>
 #include <optional>
 
-// Backups are plain copies of the database file named "….TanuBak". Every
-// backup is checked after writing before it counts as done, and a restore
-// puts only a checked database of this program in place of the installed one.
+// Backups are copies of the database file named "….TanuBak", each taken
+// from one consistent snapshot of the database (others may be writing) and
+// checked after writing before it takes its name. A restore puts only a
+// checked database of this program in place of the installed one.
 // No window here: the backup windows and the command line both call these.
 namespace BackupFiles {
 
@@ -29,28 +30,40 @@ int progress(qint64 remaining, qint64 total);
 // left half written. False with an error text on failure.
 bool copy(const QString& from, const QString& to, const Progress& onProgress, QString* error);
 
-// The backup directory of the settings, or "Backup" beside the executable
-// when none is set (created when needed).
+// Where backups go when no folder is given: the backup directory of the
+// settings, or "Backup" beside the executable when none is set or the set
+// one cannot be used (created when needed). `notice` says so when a set
+// folder was unavailable; `error` when the folder could not be made.
+struct Destination {
+    QString directory;
+    QString notice;
+    QString error;
+};
+Destination destination();
 QString defaultDirectory();
 
 // A backup of the installed database into `directory` under the typed name
-// (see fileName), read back and checked (opens, integrity ok, same page count)
-// before it counts as done; a backup that fails the check is removed. The
-// backup's path in `*file`.
+// (see fileName), read back and checked (opens, integrity ok, the snapshot's
+// size) before it takes its name. A name made from the moment is never
+// reused: a second backup in the same second gets "_2". The backup's path in
+// `*file`; "上次备份" is updated.
 bool backup(const QString& directory, const QString& typed, const QDateTime& now, const Progress& onProgress,
             QString* file, QString* error);
 
 // A checked copy of the installed database in the backup directory, named
 // after the reason and the moment ("还原前2026年…秒.TanuBak"), made before
-// the database is replaced or emptied. Its path in `*file`.
+// the database is replaced or emptied. Its path in `*file`. It is not a
+// backup of the office's choosing: "上次备份" stays as it was.
 bool safetyCopy(const QString& reason, QString* file, QString* error);
 
 // Puts the backup `from` in place of the installed database. The file must be
-// a sound database of this program; a safety copy of the current database is
-// made first (its path in `*safety`). The new file is written beside the
-// database, checked, and swapped in whole; a journal or WAL left beside the
-// old database is removed with it, never applied to the restored one. On any
-// failure the installed database is left exactly as it was.
+// a whole, sound database of this program (everything `check` checks). The
+// installed database is held with SQLite's exclusive lock for the whole
+// replacement (refused when another program uses it); a journal a crash left
+// is rolled back by SQLite first, and a safety copy of the result is made
+// (its path in `*safety`). The new file is written beside the database, put
+// in the rollback-journal mode, checked, and renamed over it in one step.
+// On any failure the installed database is left exactly as it was.
 bool restore(const QString& from, const Progress& onProgress, QString* safety, QString* error);
 
 // Automatic backups, kept in the settings (section "备份"): on unless turned
@@ -74,6 +87,15 @@ QStringList rotate(const QString& directory, int keep);
 // The moment of the last good backup of any kind (invalid when none), and
 // the reminder line about it: "上次备份：…", with a warning past 7 days.
 QDateTime lastBackup();
+// What the last automatic backup had to say (the set folder was unavailable
+// and where the backup went instead); empty when all was well.
+QString autoBackupNotice();
+// Whether two paths lie on the same disk (file system).
+bool sameDisk(const QString& a, const QString& b);
+// The reminders' lines about backups beyond the last one: the note of the
+// last automatic backup, and a suggestion to keep backups on another disk
+// when the backup folder is on the program's own.
+QStringList backupAdvice();
 QString lastBackupText(const QDateTime& now, bool* old = nullptr);
 
 // The success message of a restore, saying where the safety copy went.

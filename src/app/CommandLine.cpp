@@ -3,6 +3,7 @@
 #include "app/Registry.h"
 #include "data/Database.h"
 #include "data/IniFile.h"
+#include "data/SafeFile.h"
 #include "data/Session.h"
 #include "report/builders/ReportBuilders.h"
 #include "report/engine/ReportEngine.h"
@@ -133,8 +134,10 @@ int writeReportPdf(const QString& path, const std::function<bool(ReportEngine&)>
     ReportBuilders::installPageNumbers(engine);
     if (!build(engine)) return 1;
     const QString file = QFileInfo(path).absoluteFilePath();
+    SafeFile::clearLastFailure();
     if (!engine.exportPdf(file)) {
-        err(QStringLiteral("PDF 文件写不出来：%1").arg(file));
+        const QString why = SafeFile::lastFailure();
+        err(QStringLiteral("PDF 文件写不出来：%1").arg(file) + (why.isEmpty() ? QString() : QStringLiteral("\n") + why));
         return 1;
     }
     out(file);

@@ -93,6 +93,12 @@ RemindersDialog::RemindersDialog(QWidget* parent, bool openedByUser)
     auto* lblBackup = new QLabel(BackupFiles::lastBackupText(QDateTime::currentDateTime(), &oldBackup), this);
     lblBackup->setObjectName(QStringLiteral("lblBackup"));
     if (oldBackup) lblBackup->setStyleSheet(QStringLiteral("color: red"));
+    // Where backups went and where they should go.
+    auto* lblBackupAdvice = new QLabel(BackupFiles::backupAdvice().join(QLatin1Char('\n')), this);
+    lblBackupAdvice->setObjectName(QStringLiteral("lblBackupAdvice"));
+    lblBackupAdvice->setWordWrap(true);
+    lblBackupAdvice->setStyleSheet(QStringLiteral("color: #a05000"));
+    lblBackupAdvice->setVisible(!lblBackupAdvice->text().isEmpty());
     lblQianFei = new QLabel(this);
     lblQianFei->setObjectName(QStringLiteral("lblQianFei"));
     lblQianFei->setStyleSheet(QStringLiteral("color: red;"));
@@ -105,6 +111,7 @@ RemindersDialog::RemindersDialog(QWidget* parent, bool openedByUser)
     v->addWidget(SSTab1, 1);
     v->addLayout(owed);
     v->addWidget(lblBackup);
+    v->addWidget(lblBackupAdvice);
     v->addLayout(buttons);
     resize(620, 400);
     connect(cmdQianFei, &QPushButton::clicked, this,

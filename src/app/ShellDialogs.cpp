@@ -1,4 +1,5 @@
 #include "ShellDialogs.h"
+#include "data/SafeFile.h"
 #include "MainWindow.h"
 #include "data/AppPaths.h"
 #include "data/IniFile.h"
@@ -134,8 +135,11 @@ QString BackgroundDialog::storeInBackgroundDir(const QString& path, QString* err
     do {
         target = QDir(dir).filePath(随机名(18) + ext);
     } while (QFileInfo::exists(target));
-    if (!QFile::copy(path, target)) {
-        if (error) *error = QStringLiteral("无法复制图片到背景图片目录。");
+    SafeFile::Options once;
+    once.noReplace = true;
+    const SafeFile::Result copied = SafeFile::copy(path, target, once);
+    if (!copied.ok()) {
+        if (error) *error = QStringLiteral("无法复制图片到背景图片目录。\n") + copied.error;
         return {};
     }
     return target;

@@ -1,5 +1,6 @@
 #include "Database.h"
 #include "AppPaths.h"
+#include "DatabaseFile.h"
 #include "Pinyin.h"
 #include "Indexes.h"
 
@@ -11,7 +12,11 @@ namespace db {
 namespace {
 
 QString errorText(sqlite3* db) {
-    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+    if (!db) return QStringLiteral("out of memory");
+    // Another program holding the database is no fault of the data: say so,
+    // after the busy wait, in the words the office reads.
+    if (DatabaseFile::isBusy(sqlite3_errcode(db))) return DatabaseFile::busyText();
+    return QString::fromUtf8(sqlite3_errmsg(db));
 }
 
 [[noreturn]] void fail(sqlite3* db) {

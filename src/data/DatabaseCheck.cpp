@@ -1,8 +1,12 @@
 #include "DatabaseCheck.h"
+#include "Database.h"
+#include "DatabaseFile.h"
+#include "Indexes.h"
 
 #include "kg_schema.h"
 
 #include <QFileInfo>
+#include <QSet>
 #include <QUrl>
 #include <sqlite3.h>
 
@@ -48,6 +52,63 @@ QStringList columnsOf(sqlite3* db, const QString& table) {
     return columns;
 }
 
+// Everything in the file that is not one of the schema's tables or the
+// program's own indexes, by name; and the schema's tables that are
+// something else (a view standing in for a table).
+QStringList foreignObjects(sqlite3* db, QString* error) {
+    static const QSet<QString> ownIndexes = [] {
+        QSet<QString> names;
+        Handle h;
+        if (sqlite3_open(":memory:", &h.db) == SQLITE_OK &&
+            sqlite3_exec(h.db, kSchemaSql, nullptr, nullptr, nullptr) == SQLITE_OK) {
+            QStringList rows;
+            QString e;
+            firstColumn(h.db, QStringLiteral("SELECT name FROM sqlite_master WHERE type='index'"), &rows, &e);
+            for (const QString& n : rows)
+                names.insert(n);
+        }
+        for (const db::DateIndex& i : db::dateIndexes())
+            names.insert(i.name);
+        return names;
+    }();
+    QSet<QString> tables;
+    for (const auto& t : schemaTables())
+        tables.insert(t.first.toLower());
+    QStringList problems;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT type, name, tbl_name FROM sqlite_master", -1, &stmt, nullptr) != SQLITE_OK) {
+        *error = QString::fromUtf8(sqlite3_errmsg(db));
+        return problems;
+    }
+    auto text = [stmt](int c) {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)));
+    };
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const QString type = text(0), name = text(1);
+        if (type == QLatin1String("table")) {
+            if (tables.contains(name.toLower()) || name == QLatin1String("sqlite_sequence") ||
+                name == QLatin1String("sqlite_stat1"))
+                continue;
+            problems << QStringLiteral("含有不属于本系统的数据表 [%1]").arg(name);
+        } else if (type == QLatin1String("index")) {
+            if (ownIndexes.contains(name) || name.startsWith(QLatin1String("sqlite_autoindex_"))) continue;
+            problems << QStringLiteral("含有不属于本系统的索引 [%1]").arg(name);
+        } else if (type == QLatin1String("trigger")) {
+            problems << QStringLiteral("含有不属于本系统的触发器 [%1]（在 [%2] 上）").arg(name, text(2));
+        } else if (type == QLatin1String("view")) {
+            problems << (tables.contains(name.toLower())
+                             ? QStringLiteral("[%1] 是视图，不是数据表").arg(name)
+                             : QStringLiteral("含有不属于本系统的视图 [%1]").arg(name));
+        } else {
+            problems << QStringLiteral("含有不属于本系统的对象 [%1]（%2）").arg(name, type);
+        }
+    }
+    if (rc != SQLITE_DONE) *error = QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_finalize(stmt);
+    return problems;
+}
+
 } // namespace
 
 QList<QPair<QString, QStringList>> schemaTables() {
@@ -67,7 +128,7 @@ QList<QPair<QString, QStringList>> schemaTables() {
     return tables;
 }
 
-Result check(const QString& path, Level level) {
+Result check(const QString& path, Level level, bool atRest) {
     Result r;
     const QFileInfo fi(path);
     if (!fi.isFile()) {
@@ -80,8 +141,11 @@ Result check(const QString& path, Level level) {
     }
     Handle h;
     // Read-only: checking never changes the file.
-    const QByteArray uri = QStringLiteral("file:%1?mode=ro")
-                               .arg(QString::fromUtf8(QUrl::toPercentEncoding(fi.absoluteFilePath(), "/")))
+    // A file at rest is immutable to SQLite: no lock, and no -wal or -shm
+    // file made beside it even when it was saved in WAL mode.
+    const QByteArray uri = QStringLiteral("file:%1?mode=ro%2")
+                               .arg(QString::fromUtf8(QUrl::toPercentEncoding(fi.absoluteFilePath(), "/")),
+                                    atRest ? QStringLiteral("&immutable=1") : QString())
                                .toUtf8();
     if (sqlite3_open_v2(uri.constData(), &h.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) !=
         SQLITE_OK) {
@@ -89,9 +153,19 @@ Result check(const QString& path, Level level) {
             << QStringLiteral("文件不能作为数据库打开：%1").arg(QString::fromUtf8(sqlite3_errmsg(h.db)));
         return r;
     }
+    sqlite3_extended_result_codes(h.db, 1);
+    sqlite3_busy_timeout(h.db, db::busyTimeoutMs);
+    // One read transaction for the whole check: what is measured is one state.
+    sqlite3_exec(h.db, "BEGIN", nullptr, nullptr, nullptr);
     QStringList rows;
     QString error;
     if (!firstColumn(h.db, QStringLiteral("PRAGMA integrity_check"), &rows, &error)) {
+        if (DatabaseFile::isBusy(sqlite3_extended_errcode(h.db))) {
+            // A sound database another program is writing: not a fault of the file.
+            r.busy = true;
+            r.problems << DatabaseFile::busyText();
+            return r;
+        }
         r.problems << QStringLiteral("文件不是可用的数据库：%1").arg(error);
         return r;
     }
@@ -103,6 +177,22 @@ Result check(const QString& path, Level level) {
     QStringList pages;
     if (firstColumn(h.db, QStringLiteral("PRAGMA page_count"), &pages, &error) && !pages.isEmpty())
         r.pageCount = pages.first().toInt();
+    QStringList pageSize;
+    firstColumn(h.db, QStringLiteral("PRAGMA page_size"), &pageSize, &error);
+    // A file cut short (or grown) by a few bytes passes integrity_check when
+    // the cut falls in unused space of the last page: its size must be its
+    // pages. A WAL file beside it may hold pages still to be written back.
+    if (!pageSize.isEmpty() && r.pageCount >= 0 && !QFileInfo::exists(path + QStringLiteral("-wal"))) {
+        const qint64 expected = qint64(r.pageCount) * pageSize.first().toLongLong();
+        if (QFileInfo(path).size() != expected) {
+            r.problems << QStringLiteral("文件不完整：大小为 %1 字节，应为 %2 字节（%3 页 × %4 字节）")
+                              .arg(QFileInfo(path).size())
+                              .arg(expected)
+                              .arg(r.pageCount)
+                              .arg(pageSize.first());
+            return r;
+        }
+    }
     if (level == Level::Integrity) return r;
 
     for (const auto& [table, columns] : schemaTables()) {
@@ -124,8 +214,12 @@ Result check(const QString& path, Level level) {
         r.problems << QStringLiteral("操作员表 [用户] 读不出来：%1").arg(error);
         return r;
     }
-    if (level == Level::Full && !operators.contains(QStringLiteral("超级管理员")))
+    if (level != Level::Full) return r;
+    if (!operators.contains(QStringLiteral("超级管理员")))
         r.problems << QStringLiteral("缺少内置操作员“超级管理员”");
+    const QStringList foreign = foreignObjects(h.db, &error);
+    r.problems << foreign;
+    if (foreign.isEmpty() && !error.isEmpty()) r.problems << QStringLiteral("数据库结构读不出来：%1").arg(error);
     return r;
 }
 

@@ -9,16 +9,20 @@ namespace DatabaseCheck {
 enum class Level {
     Integrity, // opens as SQLite and PRAGMA integrity_check says ok
     Schema,    // and every table and column of the installed schema is there, 用户 readable
-    Full,      // and the built-in operator "超级管理员" is present
+    Full,      // and the built-in operator "超级管理员" is present, and nothing but
+               // the schema's tables and the program's own indexes is there
 };
 
 struct Result {
     QStringList problems; // in Chinese, one a line; empty when sound
     int pageCount = -1;
+    bool busy = false; // another program held the database: it was not checked
     bool ok() const { return problems.isEmpty(); }
 };
 
-Result check(const QString& path, Level level);
+// The file is opened read-only and waits the busy time for a writer. A file
+// at rest (a backup nobody writes) is read without locking or side files.
+Result check(const QString& path, Level level, bool atRest = false);
 
 // The schema's tables and their columns, in order.
 QList<QPair<QString, QStringList>> schemaTables();

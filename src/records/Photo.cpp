@@ -1,4 +1,6 @@
 #include "Photo.h"
+#include "data/SafeFile.h"
+#include <QBuffer>
 #include "data/RandomName.h"
 
 #include "data/AppPaths.h"
@@ -68,7 +70,11 @@ QString newPhotoPath(const QString& extension) {
 }
 
 bool saveBitmap(const QImage& picture, const QString& path) {
-    return picture.convertToFormat(QImage::Format_RGB888).save(path, "BMP");
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!picture.convertToFormat(QImage::Format_RGB888).save(&buffer, "BMP")) return false;
+    return SafeFile::write(path, bytes).ok();
 }
 
 QImage load(const QString& path) {

@@ -1,4 +1,5 @@
 #include "QtCamera.h"
+#include "Photo.h"
 
 #include <QCamera>
 #include <QDialog>
@@ -132,7 +133,7 @@ bool QtCamera::saveFrame(const QString& path) {
     if (!m_lastFrame.isValid()) return false;
     const QImage image = m_lastFrame.toImage();
     if (image.isNull()) return false;
-    return image.convertToFormat(QImage::Format_RGB888).save(path, "BMP");
+    return Photo::saveBitmap(image, path);
 }
 
 void QtCamera::stopPreview() {

@@ -1,4 +1,5 @@
 #include "StaffRecords.h"
+#include "data/SafeFile.h"
 
 #include "Photo.h"
 
@@ -116,7 +117,11 @@ QString storePhoto(const QString& path) {
     if (source.isEmpty()) return {};
     if (Photo::isInPhotoDir(source)) return source;
     const QString target = Photo::newPhotoPath(Photo::extensionOf(QFileInfo(source).fileName()));
-    if (target.isEmpty() || !QFile::copy(source, target)) throw db::Error(photoCopyMessage(source));
+    if (target.isEmpty()) throw db::Error(photoCopyMessage(source));
+    SafeFile::Options once;
+    once.noReplace = true;
+    const SafeFile::Result copied = SafeFile::copy(source, target, once);
+    if (!copied.ok()) throw db::Error(photoCopyMessage(source) + QStringLiteral("\n") + copied.error);
     return target;
 }
 

@@ -1,4 +1,5 @@
 #include "Export.h"
+#include "data/SafeFile.h"
 #include "data/Database.h"
 #include "ui/Messages.h"
 #include "ui/WindowRegistry.h"
@@ -10,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -206,25 +206,10 @@ QString writeWorkbook(const Table& table, const QString& file) {
 } // namespace
 
 QString write(const Table& table, const QString& path) {
-    // The workbook is made in a private folder and then copied over the
-    // target in one step, so that a failure leaves nothing half-written.
-    QTemporaryDir scratch;
-    if (!scratch.isValid()) return scratch.errorString();
-    const QString temp = scratch.filePath(QStringLiteral("export.xlsx"));
-    const QString problem = writeWorkbook(table, temp);
-    if (!problem.isEmpty()) return problem;
-
-    QFile in(temp);
-    if (!in.open(QIODevice::ReadOnly)) return in.errorString();
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly)) return out.errorString();
-    if (out.write(in.readAll()) < 0) {
-        const QString e = out.errorString();
-        out.cancelWriting();
-        return e;
-    }
-    if (!out.commit()) return out.errorString();
-    return {};
+    // The workbook is made in a private folder (the library writes to a name
+    // of its own) and then written over the target whole or not at all.
+    return SafeFile::writeFrom(path, [&table](const QString& made) { return writeWorkbook(table, made); })
+        .error;
 }
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -99,7 +100,12 @@ private Q_SLOTS:
         QCOMPARE(m_msg->last().text, QStringLiteral("成功创建备份文件"));
         QCOMPARE(m_msg->last().title, QStringLiteral("恭喜"));
         const QString file = backups.filePath(QStringLiteral("第一次.TanuBak"));
-        QCOMPARE(bytes(file), bytes(AppPaths::databaseFile()));
+        QCOMPARE(querySql(db::Statement(QStringLiteral("SELECT [班级名称] FROM [班级]"))).textAt(0, 0),
+                 QStringLiteral("大一班"));
+        {
+            auto copy = db::Connection::open(file);
+            QCOMPARE(copy.query(db::Statement("SELECT [班级名称] FROM [班级]")).textAt(0, 0), QStringLiteral("大一班"));
+        }
 
         addClass(QStringLiteral("大二班"));
         QFile(backups.filePath(QStringLiteral("notes.bak"))).open(QIODevice::WriteOnly);
@@ -112,7 +118,7 @@ private Q_SLOTS:
         QCOMPARE(m_msg->last().defaultButton, QMessageBox::No); // a stray Enter restores nothing
         m_msg->answer(QMessageBox::Yes);
         r.restoreSelected();
-        QTRY_COMPARE(r.result(), int(QDialog::Accepted));
+        QTRY_VERIFY2(r.result() == int(QDialog::Accepted), qPrintable(m_msg->last().text));
         QVERIFY(m_msg->last().text.startsWith(QStringLiteral("成功还原备份数据\n\n还原前的数据已另存为：")));
         QCOMPARE(rows(QStringLiteral("班级")), 1);
         // The safety copy holds the data as it was before the restore.
@@ -123,31 +129,55 @@ private Q_SLOTS:
         QCOMPARE(c.query(db::Statement("SELECT * FROM [班级]")).rowCount(), 2);
     }
 
-    // Nothing that is not a sound database of this program replaces the
-    // database, and a refused file leaves it byte for byte as it was.
+    // Nothing that is not a whole, sound database of this program replaces
+    // the database, and a refused file leaves it byte for byte as it was.
+    // Damaged copies are made from a copy of the installed database: cut at
+    // its end, or changed by statements.
     void restoreRefusesWhatIsNotABackup_data() {
         QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("cut");
+        QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("problem");
         QByteArray installed = bytes(QStringLiteral(KG_INSTALLED_DB));
         QByteArray random(8192, Qt::Uninitialized);
         for (int i = 0; i < random.size(); ++i)
             random[i] = char((i * 7919 + 13) % 251);
-        QTest::newRow("empty") << QByteArray() << QStringLiteral("空");
-        QTest::newRow("truncated") << installed.left(installed.size() / 2) << QString();
-        QTest::newRow("random") << random << QString();
-        QTest::newRow("text") << QByteArray("备份\n这不是数据库\n") << QString();
-        QTest::newRow("other schema") << QByteArray("other") << QStringLiteral("缺少数据表");
+        QTest::newRow("empty") << QByteArray() << 0 << QString() << QStringLiteral("空");
+        QTest::newRow("truncated") << installed.left(installed.size() / 2) << 0 << QString() << QString();
+        QTest::newRow("random") << random << 0 << QString() << QString();
+        QTest::newRow("text") << QByteArray("备份\n这不是数据库\n") << 0 << QString() << QString();
+        QTest::newRow("other schema") << QByteArray() << 0 << QStringLiteral("DROP TABLE x.[幼儿收退费]")
+                                      << QStringLiteral("缺少数据表");
+        for (int cut : {1, 8, 16})
+            QTest::addRow("cut by %d bytes", cut)
+                << QByteArray() << cut << QString() << QStringLiteral("文件不完整");
+        QTest::newRow("extra trigger")
+            << QByteArray() << 0
+            << QStringLiteral("CREATE TRIGGER x.[清空] AFTER INSERT ON [班级] BEGIN DELETE FROM [幼儿收退费]; END")
+            << QStringLiteral("触发器 [清空]");
+        QTest::newRow("view for 用户")
+            << QByteArray() << 0
+            << QStringLiteral("ALTER TABLE x.[用户] RENAME TO [用户表]\n"
+                              "CREATE VIEW x.[用户] AS SELECT * FROM [用户表]")
+            << QStringLiteral("[用户] 是视图");
+        QTest::newRow("no built-in operator")
+            << QByteArray() << 0 << QStringLiteral("DELETE FROM x.[用户]") << QStringLiteral("缺少内置操作员");
     }
     void restoreRefusesWhatIsNotABackup() {
         QFETCH(QByteArray, content);
+        QFETCH(int, cut);
+        QFETCH(QString, sql);
         QFETCH(QString, problem);
         QTemporaryDir backups;
         const QString file = backups.filePath(QStringLiteral("x.TanuBak"));
-        if (content == "other") {
+        if (!sql.isEmpty() || cut > 0) {
             auto c = db::Connection::open(AppPaths::databaseFile());
             c.execute(db::Statement(QStringLiteral("VACUUM INTO ?"), {file}));
             c.execute(db::Statement("ATTACH ? AS x", {file}));
-            c.execute(db::Statement("DROP TABLE x.[幼儿收退费]"));
+            for (const QString& statement : sql.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+                c.execute(db::Statement(statement));
+            c.execute(db::Statement("DETACH x"));
+            if (cut > 0) QVERIFY(QFile::resize(file, QFileInfo(file).size() - cut));
         } else {
             QFile f(file);
             QVERIFY(f.open(QIODevice::WriteOnly));
@@ -163,10 +193,17 @@ private Q_SLOTS:
         QVERIFY(safety.isEmpty());
         QVERIFY(!QDir(m_dir->file(QStringLiteral("Backup"))).exists() ||
                 QDir(m_dir->file(QStringLiteral("Backup"))).isEmpty());
+        // The check command finds the same in an installed database.
+        if (!sql.isEmpty()) {
+            QFile::remove(AppPaths::databaseFile());
+            QVERIFY(QFile::copy(file, AppPaths::databaseFile()));
+            QVERIFY(!DatabaseCheck::check(AppPaths::databaseFile(), DatabaseCheck::Level::Full).ok());
+        }
     }
 
-    // A journal left by a crash beside the old database is not applied to the
-    // restored one: the result is the backup's rows and passes the check.
+    // A journal left by a crash beside the old database is rolled back into
+    // the old one by SQLite (never applied to the restored one): the result
+    // is the backup's rows and passes the check.
     void restoreOverALeftoverJournal() {
         QTemporaryDir backups;
         addClass(QStringLiteral("备份里的班"));
@@ -292,6 +329,33 @@ private Q_SLOTS:
         QVERIFY(BackupFiles::autoBackupIfDue(now.addDays(1), &file, &error));
         QVERIFY(file.isEmpty());
         QCOMPARE(QDir(backups.path()).count(), 7u);
+    }
+
+    // The automatic backups can be found: the backup window names their
+    // folder, and the restore window lists them, marked, beside the backups
+    // of the chosen folder; one of them restores.
+    void automaticBackupsCanBeFound() {
+        QString file, error;
+        QVERIFY2(BackupFiles::autoBackupIfDue(QDateTime::currentDateTime(), &file, &error), qPrintable(error));
+        QVERIFY(file.startsWith(m_dir->file(QStringLiteral("Backup/"))));
+        BackupDialog b;
+        QVERIFY(b.findChild<QLabel*>(QStringLiteral("lblAutoDir"))
+                    ->text()
+                    .contains(QDir::toNativeSeparators(m_dir->file(QStringLiteral("Backup")))));
+        QTemporaryDir chosen;
+        QVERIFY(BackupFiles::backup(chosen.path(), QStringLiteral("手工"), QDateTime::currentDateTime(), {},
+                                    nullptr, &error));
+        Settings::write(QStringLiteral("备份"), QStringLiteral("备份文件保存目录"), chosen.path());
+        addClass(QStringLiteral("之后的班"));
+        RestoreDialog r;
+        QCOMPARE(r.list()->topLevelItemCount(), 2);
+        QCOMPARE(r.list()->topLevelItem(0)->text(1), QStringLiteral("手工.TanuBak"));
+        QCOMPARE(r.list()->topLevelItem(1)->text(1), QFileInfo(file).fileName() + QStringLiteral("（自动）"));
+        r.list()->setCurrentItem(r.list()->topLevelItem(1));
+        m_msg->answer(QMessageBox::Yes);
+        r.restoreSelected();
+        QTRY_COMPARE(r.result(), int(QDialog::Accepted));
+        QCOMPARE(rows(QStringLiteral("班级")), 0);
     }
 
     void compact() {

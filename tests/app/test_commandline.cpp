@@ -2,6 +2,7 @@
 #include "data/AppPaths.h"
 #include "data/Database.h"
 #include "data/DatabaseCheck.h"
+#include "data/SafeFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -62,7 +63,13 @@ private Q_SLOTS:
         QCOMPARE(r.exitCode, 0);
         const QString file = r.out.trimmed();
         QVERIFY2(file.startsWith(into) && file.endsWith(QStringLiteral(".TanuBak")), qPrintable(file));
-        QCOMPARE(bytes(file), bytes(dir.databaseFile()));
+        // A copy of the database as it is: sound, the same rows.
+        QVERIFY(DatabaseCheck::check(file, DatabaseCheck::Level::Full, true).ok());
+        {
+            auto copy = db::Connection::open(file);
+            QCOMPARE(copy.query(db::Statement("SELECT * FROM [列表菜单]")).rowCount(),
+                     rows(QStringLiteral("SELECT * FROM [列表菜单]")));
+        }
         // Without --to or a folder in the settings: Backup beside the program.
         const ProgramRun plain = runProgram(dir, {QStringLiteral("backup")});
         QCOMPARE(plain.exitCode, 0);
@@ -165,6 +172,36 @@ private Q_SLOTS:
                              QStringLiteral("2024-12-31"), QStringLiteral("--pdf"), journal});
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         QVERIFY(bytes(journal).startsWith("%PDF"));
+    }
+
+    // A full disk part-way through a report file: exit 1 with the reason,
+    // the earlier file of that name as it was, nothing partial beside it.
+    void reportWriteFailureKeepsTheEarlierFile_data() {
+        QTest::addColumn<QString>("option");
+        QTest::newRow("pdf") << QStringLiteral("--pdf");
+        QTest::newRow("spreadsheet") << QStringLiteral("--xlsx");
+    }
+    void reportWriteFailureKeepsTheEarlierFile() {
+        QFETCH(QString, option);
+        TestAppDir dir;
+        addFees(10);
+        QTemporaryDir out;
+        const QString file = out.filePath(QStringLiteral("收费") + option.mid(1).prepend(QLatin1Char('.')));
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("earlier");
+        }
+        SafeFile::failNthWrite(0); // this process's own writes stay as they are
+        qputenv("KG_FAIL_WRITE", "1");
+        const ProgramRun r = runProgram(
+            dir, {QStringLiteral("report"), QStringLiteral("fees"), QStringLiteral("--from"),
+                  QStringLiteral("2024-01-01"), QStringLiteral("--to"), QStringLiteral("2024-12-31"), option, file});
+        qunsetenv("KG_FAIL_WRITE");
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("磁盘空间不足")), qPrintable(r.err));
+        QCOMPARE(bytes(file), QByteArray("earlier"));
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(file).fileName()});
     }
 
     void reportRefusals_data() {

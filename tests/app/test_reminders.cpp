@@ -1,8 +1,10 @@
 #include "TestSupport.h"
 #include "app/Reminders.h"
+#include "admin/BackupFiles.h"
 #include "data/Database.h"
 #include "data/IniFile.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -117,6 +119,21 @@ private Q_SLOTS:
                         QStringLiteral("2020-01-01 08:00:00"));
         QCOMPARE(RemindersDialog().findChild<QLabel*>(QStringLiteral("lblBackup"))->text(),
                  QStringLiteral("上次备份：2020-01-01 08:00（已超过 7 天，请尽快备份数据！）"));
+    }
+
+    // Where backups went and where they should go: a set folder that was
+    // missing at the last automatic backup is named, and a backup folder on
+    // the program's own disk brings a suggestion.
+    void backupAdvice() {
+        const QString gone = m_dir->file(QStringLiteral("U盘"));
+        Settings::write(QStringLiteral("备份"), QStringLiteral("备份文件保存目录"), gone);
+        QString file, error;
+        QVERIFY2(BackupFiles::autoBackupIfDue(QDateTime::currentDateTime(), &file, &error), qPrintable(error));
+        const QString text = RemindersDialog().findChild<QLabel*>(QStringLiteral("lblBackupAdvice"))->text();
+        QVERIFY2(text.contains(QDir::toNativeSeparators(gone)) && text.contains(QDir::toNativeSeparators(file).section(QLatin1Char('/'), 0, -2)),
+                 qPrintable(text));
+        // The test installation and its Backup folder share one disk.
+        QVERIFY2(text.contains(QStringLiteral("建议")) && text.contains(QStringLiteral("另一块磁盘")), qPrintable(text));
     }
 
     void settingsStoreAtLeastOneDay() {

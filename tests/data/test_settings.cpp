@@ -1,5 +1,8 @@
 #include "data/Digest.h"
 #include "data/IniFile.h"
+#include "data/SafeFile.h"
+
+#include <QDir>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -105,6 +108,42 @@ private Q_SLOTS:
         QCOMPARE(IniFile::read(path(), QStringLiteral("登录"), QStringLiteral("上次登录用户")), QStringLiteral("超级管理员"));
         if (original.contains("备份文件保存目录"))
             QCOMPARE(IniFile::read(path(), QStringLiteral("备份"), QStringLiteral("备份文件保存目录")), QStringLiteral("/b"));
+    }
+
+    // A file a modern editor saved as UTF-8 is read as UTF-8 and written back
+    // in the same encoding, its byte order mark kept.
+    void utf8FilesStayUtf8_data() {
+        QTest::addColumn<QByteArray>("bom");
+        QTest::newRow("with byte order mark") << QByteArray("\xEF\xBB\xBF");
+        QTest::newRow("without") << QByteArray();
+    }
+    void utf8FilesStayUtf8() {
+        QFETCH(QByteArray, bom);
+        put(bom + QStringLiteral("[备份]\r\n自动备份=0\r\n[幼儿园信息]\r\n幼儿园名称=澄林幼儿园\r\n").toUtf8());
+        QCOMPARE(IniFile::read(path(), QStringLiteral("备份"), QStringLiteral("自动备份")), QStringLiteral("0"));
+        QCOMPARE(IniFile::read(path(), QStringLiteral("幼儿园信息"), QStringLiteral("幼儿园名称")),
+                 QStringLiteral("澄林幼儿园"));
+        QVERIFY(IniFile::write(path(), QStringLiteral("备份"), QStringLiteral("自动备份"), QStringLiteral("1")));
+        QVERIFY(IniFile::write(path(), QStringLiteral("提醒"), QStringLiteral("幼儿生日提前几天提醒"), QStringLiteral("3")));
+        QCOMPARE(bytes(), bom + QStringLiteral("[备份]\r\n自动备份=1\r\n[幼儿园信息]\r\n幼儿园名称=澄林幼儿园\r\n"
+                                               "[提醒]\r\n幼儿生日提前几天提醒=3\r\n")
+                                    .toUtf8());
+        // A long value is cut on a whole UTF-8 character.
+        IniFile::write(path(), QStringLiteral("其他"), QStringLiteral("x"), QString(100, QChar(0x56ed)));
+        QCOMPARE(IniFile::read(path(), QStringLiteral("其他"), QStringLiteral("x")), QString(84, QChar(0x56ed)));
+    }
+
+    // A write that fails part-way (a full disk) reports failure and leaves
+    // the file exactly as it was, with no temporary file beside it.
+    void failedWriteKeepsTheFile() {
+        const QByteArray original = toGbk(QStringLiteral("[登录]\r\n上次登录用户=王老师\r\n"));
+        put(original);
+        SafeFile::failNthWrite(1);
+        const bool written = IniFile::write(path(), QStringLiteral("备份"), QStringLiteral("上次备份"), QStringLiteral("x"));
+        SafeFile::failNthWrite(0);
+        QVERIFY(!written);
+        QCOMPARE(bytes(), original);
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Setting.ini")});
     }
 
     void namesIgnoreAsciiCase() {

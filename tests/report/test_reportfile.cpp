@@ -1,6 +1,7 @@
 // The report file: byte layout, round trips, a hand-written file, bad files.
 #include "TestSupport.h"
 #include "data/Digest.h"
+#include "data/SafeFile.h"
 #include "report/engine/ReportEngine.h"
 #include "report/file/ReportFile.h"
 
@@ -311,6 +312,25 @@ private Q_SLOTS:
         msgs.answer(QMessageBox::Yes);
         QVERIFY(e.SaveReport(QString()));
         QVERIFY(readAll(file).size() > 10);
+    }
+
+    // A save that fails part-way (a full disk) says so and leaves the earlier
+    // file as it was, with nothing partial beside it.
+    void failedSaveKeepsTheEarlierFile() {
+        ScriptedMessages msgs;
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("报表.tanurpt"));
+        writeAll(file, "earlier");
+        ReportEngine e;
+        buildTwoPages(e, true);
+        SafeFile::failNthWrite(1);
+        const bool saved = e.SaveReport(file);
+        SafeFile::failNthWrite(0);
+        QVERIFY(!saved);
+        QCOMPARE(msgs.last().title, QStringLiteral("错误"));
+        QVERIFY2(msgs.last().text.contains(QStringLiteral("磁盘空间不足")), qPrintable(msgs.last().text));
+        QCOMPARE(readAll(file), QByteArray("earlier"));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("报表.tanurpt")});
     }
 
     // A typed bare name gets ".tanurpt" (the open dialog lists only those),

@@ -1,4 +1,5 @@
 #include "PdfCanvas.h"
+#include "data/SafeFile.h"
 
 #define POINTERHOLDER_TRANSITION 4 // qpdf: std::shared_ptr only
 #include <QCryptographicHash>
@@ -26,6 +27,7 @@
 #include <harfbuzz/hb-ot.h>
 #include <harfbuzz/hb-subset.h>
 #include <harfbuzz/hb.h>
+#include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -924,18 +926,23 @@ bool PdfCanvas::Private::save(const QString& fileName, const QString& creator, Q
         info.replaceKey("/CreationDate", QPDFObjectHandle::newString("D:" + now.toStdString()));
         pdf.getTrailer().replaceKey("/Info", pdf.makeIndirectObject(info));
 
-        // The writer keeps the name's pointer and reads it again while writing.
-        const QByteArray encodedName = QFile::encodeName(fileName);
-        QPDFWriter writer(pdf, encodedName.constData());
+        // Made in memory, then written over the file whole or not at all: a
+        // failure leaves an earlier file of that name as it was.
+        QPDFWriter writer(pdf);
+        writer.setOutputMemory();
         writer.setCompressStreams(false);
         writer.setDecodeLevel(qpdf_dl_none);
         writer.setObjectStreamMode(qpdf_o_generate);
         writer.setMinimumPDFVersion("1.6");
         writer.write();
-        return true;
+        const std::shared_ptr<Buffer> made = writer.getBufferSharedPointer();
+        const SafeFile::Result written = SafeFile::write(
+            fileName, QByteArray::fromRawData(reinterpret_cast<const char*>(made->getBuffer()),
+                                              qsizetype(made->getSize())));
+        if (!written.ok() && error) *error = written.error;
+        return written.ok();
     } catch (const std::exception& e) {
         if (error) *error = QString::fromLocal8Bit(e.what());
-        QFile::remove(fileName);
         return false;
     }
 }

@@ -1,12 +1,12 @@
 // Saving and opening report files through the engine.
 #include "ReportFile.h"
 #include "report/engine/ReportEngine.h"
+#include "data/SafeFile.h"
 #include "ui/Messages.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 struct WaitCursor {
@@ -40,10 +40,10 @@ bool ReportEngine::SaveReport(const QString& filen, const QString& themm) {
     }
     const QByteArray bytes = ReportFile::pack(body);
     // Written whole or not at all: an existing file is replaced only on success.
-    QSaveFile out(name);
-    if (bytes.isEmpty() || !out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() ||
-        !out.commit()) {
-        Msg::error(m_msgParent, QStringLiteral("保存报表文件失败\n") + out.errorString());
+    const SafeFile::Result written =
+        bytes.isEmpty() ? SafeFile::Result{QStringLiteral("报表内容无法打包")} : SafeFile::write(name, bytes);
+    if (!written.ok()) {
+        Msg::error(m_msgParent, QStringLiteral("保存报表文件失败\n") + written.error);
         return false;
     }
     return true;
