@@ -212,6 +212,17 @@ void run(ListWindow& list, Kind kind) {
         Msg::error(&list, QStringLiteral("文件中没有数据。"));
         return;
     }
+    // Each column gets a choice box; a caption row spread over thousands of
+    // columns is no roster's.
+    constexpr int kMaxColumns = 256;
+    const int captions = captionRow(rows);
+    if (rows.at(captions).size() > kMaxColumns) {
+        Msg::error(&list, QStringLiteral("第%1行（标题行）有%2列，超过了%3列。请在表格软件中删去名单以外的列后再导入。")
+                              .arg(captions + 1)
+                              .arg(rows.at(captions).size())
+                              .arg(kMaxColumns));
+        return;
+    }
     ImportWindow window(kind, rows, &list);
     if (window.exec() == QDialog::Accepted && window.added() > 0) list.refill();
 }
