@@ -10,8 +10,8 @@
 // is a run of commands, each "\t\t" + word + ("\t" + field)...
 //
 // Only the page being written is held as text; the others are kept packed
-// (UTF-8, deflated), so that a long report takes a small part of the memory
-// its texts would. What is appended to a packed page (headers and footers,
+// (UTF-8, and deflated past the 500th page), so that a long report takes a
+// small part of the memory its texts would. What is appended to a packed page (headers and footers,
 // written once the page count is known) waits beside it as text.
 struct ReportDocument {
     static constexpr int MaxPage = 2000;
@@ -39,7 +39,7 @@ struct ReportDocument {
 
 private:
     struct Stored {
-        QByteArray packed; // qCompress'd UTF-8; empty: nothing packed
+        QByteArray packed; // "U" + UTF-8 or "Z" + deflated UTF-8; empty: nothing packed
         QString tail;      // appended after packing
     };
     QVector<Stored> m_pages = QVector<Stored>(MaxPage + 1);
