@@ -1,4 +1,6 @@
 #include "TestSupport.h"
+
+#include <memory>
 #include "data/AppPaths.h"
 #include "data/Indexes.h"
 
@@ -137,8 +139,16 @@ void typeText(QWidget* widget, const QString& text) {
 void onModal(std::function<void(QDialog*)> fn) {
     auto* timer = new QTimer;
     timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, fn] {
+    auto waited = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, fn, waited] {
         if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            // Keys typed by the handler go to the focus widget, which a dialog
+            // only has once it is the active window: on a loaded machine that
+            // can take a few ticks after it is shown.
+            if (!d->isActiveWindow() && ++*waited < 100) {
+                d->activateWindow();
+                return;
+            }
             timer->stop();
             timer->deleteLater();
             fn(d);
