@@ -59,6 +59,7 @@ bool isCommandLine(int argc, char** argv) {
     // command, known or not: an unknown one is refused rather than starting
     // a window nobody asked for.
     const QString first = QString::fromLocal8Bit(argv[1]);
+    if (isHelp(first)) return true;
     return !(first.startsWith(QLatin1Char('-')) && !first.startsWith(QLatin1String("--")) && first.size() > 1);
 }
 

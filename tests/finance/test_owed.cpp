@@ -11,6 +11,7 @@
 #include "data/Money.h"
 #include "data/Session.h"
 #include "finance/FeeWindows.h"
+#include "finance/FeeNotices.h"
 #include "finance/OwedFees.h"
 #include "finance/OwedWindow.h"
 #include "report/Export.h"
@@ -28,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QItemSelectionModel>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeView>
@@ -330,6 +332,30 @@ private Q_SLOTS:
             QVERIFY2(blocks.at(i).contains(capitals), qPrintable(capitals + " in\n" + blocks.at(i)));
         }
         QVERIFY(!blocks.at(1).contains("管理费"));
+    }
+
+    // The window's notices: the selected child alone, or every child who owes.
+    void windowPrintsNoticesThroughTheReportWindow() {
+        fillItems();
+        OwedListWindow w;
+        w.findChild<MonthBox*>("dtpMonth")->setDate(QDate(2024, 3, 1));
+        w.show();
+        w.列出欠费();
+        QCOMPARE(w.model()->rowCount(), 3);
+        QCOMPARE(w.通知单幼儿().size(), 3);
+        w.list()->selectionModel()->select(w.model()->index(2, 0),
+                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        const QList<OwedFees::ChildOwed> one = w.通知单幼儿();
+        QCOMPARE(one.size(), 1);
+        QCOMPARE(one.first().name, QStringLiteral("丙"));
+        w.list()->clearSelection();
+        // The notices of every child who owes, three on one page.
+        ReportEngine e;
+        QVERIFY(FeeNotices::build(e, w.通知单幼儿(), w.query().period, nullptr));
+        QCOMPARE(e.GetPages(), 1);
+        const QStringList texts = pageTexts(e, 1);
+        QCOMPARE(texts.count(QStringLiteral("阳光幼儿园 缴费通知单")), 3);
+        QVERIFY(texts.contains(QStringLiteral("￥600.00")));
     }
 
     void reportPagesTotalsAndHeading() {
