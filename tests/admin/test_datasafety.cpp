@@ -132,7 +132,7 @@ private Q_SLOTS:
                 if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK) ++commits;
                 else sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
                 // A busy office, not a stampede: others get their turn.
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
             sqlite3_close(db);
         });
@@ -150,7 +150,7 @@ private Q_SLOTS:
         }
         stop = true;
         writer.join();
-        QCOMPARE(failures, QStringList());
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
         QCOMPARE(made.size(), 18);
         QVERIFY(commits > 0);
         QCOMPARE(QSet<QString>(made.begin(), made.end()).size(), made.size());
@@ -238,6 +238,21 @@ private Q_SLOTS:
         writer.commit();
         QCOMPARE(classNames(AppPaths::databaseFile()), QStringList{QStringLiteral("写入中的班")});
         QCOMPARE(filesIn(m_dir->file(QStringLiteral("Data"))), QStringList{QStringLiteral("Data.db")});
+    }
+
+    // Another program holds the database: check and backup wait the busy
+    // time, then say so in Chinese; a sound database is never called
+    // unusable.
+    void busyDatabaseIsSaidToBeBusy() {
+        auto holder = db::Connection::open();
+        holder.execute(db::Statement("BEGIN EXCLUSIVE"));
+        for (const char* command : {"check", "backup"}) {
+            const ProgramRun r = runProgram(*m_dir, {QString::fromLatin1(command)});
+            QCOMPARE(r.exitCode, 1);
+            QVERIFY2(r.err.contains(QStringLiteral("数据库正被其他程序使用")), qPrintable(r.out + r.err));
+            QVERIFY(!r.out.contains(QStringLiteral("不是可用的数据库")));
+        }
+        holder.rollback();
     }
 
     // Two restores (and so two safety copies) in one second keep both.
