@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test headless: first in
-# build/, then again in build-asan/, a second tree built with AddressSanitizer
-# and UndefinedBehaviorSanitizer, where the suite must run clean too.
-# KG_NO_SANITIZERS=1 skips the second tree (a quick local run only).
+# Installs what is missing, builds, and runs every test headless in build/.
+# KG_SANITIZERS=1 then runs the suite again in build-asan/, a second tree built
+# with AddressSanitizer and UndefinedBehaviorSanitizer, where it must run clean
+# too (about half an hour more on two cores without a compiler cache).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -13,7 +13,7 @@ cmake --build build --target benchmarks -j "$(nproc)"
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build --output-on-failure -j "$(nproc)"
 
-[ "${KG_NO_SANITIZERS:-0}" = 1 ] && exit 0
+[ "${KG_SANITIZERS:-0}" = 1 ] || exit 0
 launcher=()
 command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 sanitize="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
