@@ -67,6 +67,9 @@ private slots:
         e.hide(); // another window shown over it and closed again
         e.show();
         QCOMPARE(e.loads, 1);
+        // A form of fixed size: what it opened with, nothing cut off.
+        QCOMPARE(e.minimumSize(), e.maximumSize());
+        QVERIFY(e.width() >= e.minimumSizeHint().width() && e.height() >= e.minimumSizeHint().height());
     }
 
     void requiredFieldKeepsEditorOpen() {

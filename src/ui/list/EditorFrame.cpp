@@ -35,6 +35,7 @@ EditorFrame::EditorFrame(const QString& addCaption, QWidget* parent)
     : QDialog(parent), m_addCaption(addCaption), m_form(new QGridLayout) {
     setWindowTitle(addCaption);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
     auto* layout = new QVBoxLayout(this);
     m_form->setColumnStretch(1, 1);
     layout->addLayout(m_form);
@@ -209,5 +210,13 @@ void EditorFrame::showEvent(QShowEvent* event) {
         } catch (const db::Error&) {
             // The record stays unread; the fields keep what they hold.
         }
+    }
+    // An editor is a form of fixed size, like the sign-in window: it keeps the
+    // size it opens with, so window managers draw neither a resize handle
+    // along its bottom edge nor a maximise button. This runs before the
+    // window is mapped, so the manager sees the size hints from the start.
+    if (!m_sizeFixed) {
+        m_sizeFixed = true;
+        setFixedSize(size().expandedTo(minimumSizeHint()));
     }
 }

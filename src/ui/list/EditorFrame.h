@@ -108,6 +108,7 @@ private:
     QString m_addCaption;
     QString m_tag;
     bool m_loaded = false;
+    bool m_sizeFixed = false;
     QGridLayout* m_form;
     QPushButton* m_ok = nullptr;
     QList<QWidget*> m_chain;
