@@ -243,16 +243,33 @@ private Q_SLOTS:
     // Another program holds the database: check and backup wait the busy
     // time, then say so in Chinese; a sound database is never called
     // unusable.
+    // The report and import commands the same, and they write nothing.
     void busyDatabaseIsSaidToBeBusy() {
+        const QString roster = m_dir->file(QStringLiteral("roster.csv"));
+        {
+            QFile f(roster);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QStringLiteral("姓名,出生年月,班级\n甲,2019-01-01,大一班\n").toUtf8());
+        }
+        const QString pdf = m_dir->file(QStringLiteral("j.pdf")), xlsx = m_dir->file(QStringLiteral("j.xlsx"));
         auto holder = db::Connection::open();
         holder.execute(db::Statement("BEGIN EXCLUSIVE"));
-        for (const char* command : {"check", "backup"}) {
-            const ProgramRun r = runProgram(*m_dir, {QString::fromLatin1(command)});
+        const QList<QStringList> commands{{"check"},
+                                          {"backup"},
+                                          {"report", "journal", "--pdf", pdf},
+                                          {"report", "journal", "--xlsx", xlsx},
+                                          {"import", "children", roster, "--create-missing"}};
+        for (const QStringList& command : commands) {
+            const ProgramRun r = runProgram(*m_dir, command);
             QCOMPARE(r.exitCode, 1);
-            QVERIFY2(r.err.contains(QStringLiteral("数据库正被其他程序使用")), qPrintable(r.out + r.err));
+            QVERIFY2(r.err.contains(QStringLiteral("数据库正被其他程序使用")),
+                     qPrintable(command.join(' ') + ": " + r.out + r.err));
             QVERIFY(!r.out.contains(QStringLiteral("不是可用的数据库")));
+            QVERIFY2(!r.err.contains(QStringLiteral("没有可用于打印的数据")), qPrintable(r.err));
         }
         holder.rollback();
+        QVERIFY(!QFile::exists(pdf));
+        QVERIFY(!QFile::exists(xlsx));
     }
 
     // Two restores (and so two safety copies) in one second keep both.
