@@ -44,7 +44,9 @@ private:
 namespace Cameras {
 using Factory = std::function<std::unique_ptr<Camera>()>;
 // The factory the photo window takes its camera from; without one (or after
-// setFactory({})), the system's camera through Qt Multimedia.
+// setFactory({})), the system's camera through Qt Multimedia, from the
+// kgcamera plugin beside the executable (a camera that is not there when the
+// plugin cannot be loaded).
 void setFactory(Factory factory);
 std::unique_ptr<Camera> create();
 } // namespace Cameras

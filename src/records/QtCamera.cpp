@@ -1,5 +1,4 @@
 #include "QtCamera.h"
-#include "Photo.h"
 
 #include <QCamera>
 #include <QDialog>
@@ -49,7 +48,8 @@ QString formatText(const QCameraFormat& f) {
 }
 } // namespace
 
-QtCamera::QtCamera() : m_device(QMediaDevices::defaultVideoInput()) {}
+QtCamera::QtCamera(BitmapWriter writeBitmap)
+    : m_writeBitmap(writeBitmap), m_device(QMediaDevices::defaultVideoInput()) {}
 
 QtCamera::~QtCamera() {
     stopPreview();
@@ -133,7 +133,7 @@ bool QtCamera::saveFrame(const QString& path) {
     if (!m_lastFrame.isValid()) return false;
     const QImage image = m_lastFrame.toImage();
     if (image.isNull()) return false;
-    return Photo::saveBitmap(image, path);
+    return m_writeBitmap && m_writeBitmap(image, path);
 }
 
 void QtCamera::stopPreview() {
@@ -144,4 +144,9 @@ void QtCamera::release() {
     if (m_session) m_session->setCamera(nullptr);
     m_camera.reset();
     m_lastFrame = QVideoFrame();
+}
+
+// The plugin's one entry: the program resolves it by name.
+extern "C" Q_DECL_EXPORT Camera* kgCreateCamera(QtCamera::BitmapWriter writeBitmap) {
+    return new QtCamera(writeBitmap);
 }

@@ -8,7 +8,9 @@
 
 #include <QApplication>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLibrary>
 #include <QMediaDevices>
 #include <QPushButton>
 #include <QRadioButton>
@@ -81,6 +83,7 @@ private Q_SLOTS:
     void freeRectangleDrawnAndDragged();
 
     void noCameraSaysSoAndCloses();
+    void systemCameraIsAPlugin();
     void systemCameraAbsent();
     void openingEnablesTheCamera();
     void takeShowsWholeFrameAndRetakeReturns();
@@ -202,9 +205,17 @@ void CameraTest::noCameraSaysSoAndCloses() {
     QCOMPARE(m_calls, QStringList({"stop", "release"}));
 }
 
+// The program's own copy of the system camera is the plugin beside it: it
+// loads (every symbol it needs resolves) and offers its entry.
+void CameraTest::systemCameraIsAPlugin() {
+    QLibrary plugin(QFileInfo(QStringLiteral(KG_EXECUTABLE)).absolutePath() + QStringLiteral("/kgcamera"));
+    QVERIFY2(plugin.load(), qPrintable(plugin.errorString()));
+    QVERIFY(plugin.resolve("kgCreateCamera"));
+}
+
 void CameraTest::systemCameraAbsent() {
     if (!QMediaDevices::videoInputs().isEmpty()) QSKIP("a camera is attached");
-    QtCamera camera;
+    QtCamera camera(&Photo::saveBitmap);
     QVERIFY(!camera.hasFormatDialog());
     QVERIFY(!camera.hasSourceDialog());
     QVERIFY(!camera.saveFrame(m_app->file(QStringLiteral("x.bmp"))));
