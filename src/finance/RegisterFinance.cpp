@@ -1,5 +1,6 @@
 #include "FeeWindows.h"
 #include "OwedWindow.h"
+#include "SalaryWindows.h"
 #include "ui/WindowRegistry.h"
 
 // The windows of this module, opened by name.
@@ -7,4 +8,6 @@ void registerFinanceWindows() {
     Windows::add(QStringLiteral("frm幼儿收退费"), [](QWidget* p) { return new FeeListWindow(p); });
     Windows::add(QStringLiteral("frm幼儿收退费设置"), [](QWidget* p) { return new FeeEntryWindow(p); });
     Windows::add(QStringLiteral("frm欠费查询"), [](QWidget* p) { return new OwedListWindow(p); });
+    Windows::add(SalaryNames::listWindow, [](QWidget* p) { return new SalaryListWindow(p); });
+    Windows::add(SalaryNames::paymentWindow, [](QWidget* p) { return new SalaryPaymentWindow(p); });
 }
