@@ -45,26 +45,44 @@ QString itemLabel(const QString& column) {
 
 // ---------------------------------------------------------------- the list
 
+const ListDescription& HealthListWindow::description() {
+    static const ListDescription d = [] {
+        ListDescription d;
+        d.command = QStringLiteral("health");
+        d.window = HealthNames::listWindow;
+        d.columns = {ListColumn::hiddenKey(),
+                     ListColumn::of(QStringLiteral("班级名称"), 80),
+                     ListColumn::of(QStringLiteral("学号"), 50),
+                     ListColumn::of(QStringLiteral("学生姓名"), 70),
+                     ListColumn::of(QStringLiteral("出生日期"), 86),
+                     ListColumn::of(QStringLiteral("体检时间"), 86)};
+        for (const QString& item : HealthChecks::体检项目())
+            d.columns << ListColumn::of(item, item == QStringLiteral("备注") ? 160 : 64);
+        d.reportNo = 9;
+        d.exportTitle = QStringLiteral("学生体检信息");
+        d.filters = ListFilter::Period | ListFilter::Class | ListFilter::Name;
+        d.statement = [](const ListFilter& f) {
+            return HealthChecks::listStatement(
+                f.first, f.last, f.name,
+                f.className.trimmed().isEmpty() ? HealthChecks::allClasses() : f.className);
+        };
+        return d;
+    }();
+    return d;
+}
+
 ListWindowConfig HealthListWindow::configuration() {
-    ListWindowConfig c;
-    c.name = HealthNames::listWindow;
+    const ListDescription& d = description();
+    ListWindowConfig c = d.config();
     c.caption = QStringLiteral("幼儿体检");
     c.listName = QStringLiteral("lvYouErTiJian");
     c.size = QSize(980, 560);
-    c.columns = {ListColumn::hiddenKey(),
-                 ListColumn::of(QStringLiteral("班级名称"), 80),
-                 ListColumn::of(QStringLiteral("学号"), 50),
-                 ListColumn::of(QStringLiteral("学生姓名"), 70),
-                 ListColumn::of(QStringLiteral("出生日期"), 86),
-                 ListColumn::of(QStringLiteral("体检时间"), 86)};
-    for (const QString& item : HealthChecks::体检项目())
-        c.columns << ListColumn::of(item, item == QStringLiteral("备注") ? 160 : 64);
     c.query = [](ListWindow& w) {
         auto& self = static_cast<HealthListWindow&>(w);
         const QDate today = QDate::currentDate();
-        return HealthChecks::listStatement(today.addMonths(-1), today, QString(),
-                                           self.m_class ? self.m_class->currentText()
-                                                        : HealthChecks::allClasses());
+        ListFilter f{today.addMonths(-1), today};
+        if (self.m_class) f.className = self.m_class->currentText();
+        return description().statement(f);
     };
     c.deleteQuestion = QStringLiteral("确认删除所选幼儿体检信息吗？");
     c.deleteSql = QStringLiteral("Delete  from [幼儿体检] WHERE [ID] IN (");
@@ -72,8 +90,8 @@ ListWindowConfig HealthListWindow::configuration() {
                                     [](ListWindow& w) { Windows::openModal(HealthNames::entryWindow, &w); }),
                  ListButton::remove(),
                  ListButton::separator(),
-                 ListButton::print(9),
-                 ListButton::exportList(QStringLiteral("学生体检信息")),
+                 ListButton::print(d.reportNo),
+                 ListButton::exportList(d.exportTitle),
                  ListButton::separator(),
                  ListButton::exit()};
     return c;
@@ -95,7 +113,7 @@ void HealthListWindow::列出幼儿体检(const QString& 开始日期, const QSt
     QDate last = QDate::fromString(结束日期, QStringLiteral("yyyy-MM-dd"));
     if (!first.isValid()) first = today.addMonths(-1);
     if (!last.isValid()) last = today;
-    fill(HealthChecks::listStatement(first, last, 关键字, m_class->currentText()));
+    fill(description().statement({first, last, m_class->currentText(), 关键字}));
 }
 
 void HealthListWindow::查询() {

@@ -2,6 +2,7 @@
 // Health checks: the list window frm幼儿体检 over 幼儿体检, and the entry
 // window frm幼儿体检登记 with the class tree on the left and the result form
 // on the right.
+#include "ui/list/ListDescription.h"
 #include "ui/list/ListWindow.h"
 
 #include <QDialog>
@@ -23,6 +24,8 @@ class HealthListWindow : public ListWindow {
 public:
     explicit HealthListWindow(QWidget* parent = nullptr);
     static ListWindowConfig configuration();
+    // The list as the window, its report, its export and "report health" know it.
+    static const ListDescription& description();
 
     // Fills the list with the checks made from the first to the last day
     // (date texts; empty: one month before today, and today) of children

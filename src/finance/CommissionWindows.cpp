@@ -18,19 +18,33 @@ const QString listWindowName = QStringLiteral("frm支付佣金");
 const QString editorName = QStringLiteral("frm支付佣金登记");
 } // namespace
 
+const ListDescription& CommissionListWindow::description() {
+    static const ListDescription d = [] {
+        ListDescription d;
+        d.command = QStringLiteral("commissions");
+        d.window = listWindowName;
+        d.columns = {ListColumn::hiddenKey(), ListColumn::of(QStringLiteral("日期"), 90),
+                     ListColumn::of(QStringLiteral("介绍人姓名"), 100).centered(),
+                     ListColumn::of(QStringLiteral("支付金额"), 90).centered(),
+                     ListColumn::of(QStringLiteral("备注"), 320)};
+        d.reportNo = 11;
+        d.exportTitle = QStringLiteral("佣金支付记录表");
+        d.filters = ListFilter::Period | ListFilter::Name;
+        d.statement = [](const ListFilter& f) { return Commissions::listStatement(f.first, f.last, f.name); };
+        return d;
+    }();
+    return d;
+}
+
 ListWindowConfig CommissionListWindow::configuration() {
-    ListWindowConfig c;
-    c.name = listWindowName;
+    const ListDescription& d = description();
+    ListWindowConfig c = d.config();
     c.caption = QStringLiteral("支付佣金");
     c.listName = QStringLiteral("lvZhiFuYongJin");
     c.size = QSize(760, 480);
-    c.columns = {ListColumn::hiddenKey(), ListColumn::of(QStringLiteral("日期"), 90),
-                 ListColumn::of(QStringLiteral("介绍人姓名"), 100).centered(),
-                 ListColumn::of(QStringLiteral("支付金额"), 90).centered(),
-                 ListColumn::of(QStringLiteral("备注"), 320)};
     c.query = [](ListWindow&) {
         const auto [first, last] = Ledger::period(QString(), QString());
-        return Commissions::listStatement(first, last, QString());
+        return description().statement({first, last});
     };
     c.editorName = editorName;
     c.addCaption = QStringLiteral("添加支付记录");
@@ -42,8 +56,8 @@ ListWindowConfig CommissionListWindow::configuration() {
                  ListButton::modify(),
                  ListButton::remove(),
                  ListButton::separator(),
-                 ListButton::print(11),
-                 ListButton::exportList(QStringLiteral("佣金支付记录表")),
+                 ListButton::print(d.reportNo),
+                 ListButton::exportList(d.exportTitle),
                  ListButton::separator(),
                  ListButton::exit()};
     return c;
@@ -60,7 +74,7 @@ CommissionListWindow::CommissionListWindow(QWidget* parent) : ListWindow(configu
 void CommissionListWindow::列出支付佣金(const QString& 开始日期, const QString& 结束日期,
                                         const QString& 关键字) {
     const auto [first, last] = Ledger::period(开始日期, 结束日期);
-    fill(Commissions::listStatement(first, last, 关键字));
+    fill(description().statement({first, last, QString(), 关键字}));
 }
 
 void CommissionListWindow::查询() {

@@ -3,6 +3,7 @@
 // payment editor frm支付佣金登记, which shows beside the payment the
 // children the chosen introducer brought.
 #include "LedgerEditor.h"
+#include "ui/list/ListDescription.h"
 #include "ui/list/ListWindow.h"
 
 class ListModel;
@@ -17,6 +18,8 @@ class CommissionListWindow : public ListWindow {
 public:
     explicit CommissionListWindow(QWidget* parent = nullptr);
     static ListWindowConfig configuration();
+    // The list as the window, its report, its export and "report commissions" know it.
+    static const ListDescription& description();
 
     // The payments from the first to the last day (date texts; empty: one
     // month before today, and today) whose introducer's name begins with

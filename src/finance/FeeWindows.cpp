@@ -51,27 +51,45 @@ QStringList classNames() {
 
 // ---------------------------------------------------------------- the list
 
+const ListDescription& FeeListWindow::description() {
+    static const ListDescription d = [] {
+        ListDescription d;
+        d.command = QStringLiteral("fees");
+        d.window = listWindowName;
+        d.columns = {ListColumn::hiddenKey(),
+                     ListColumn::of(QStringLiteral("日期"), 86).centered(),
+                     ListColumn::of(QStringLiteral("合计金额"), 76).centered(),
+                     ListColumn::of(QStringLiteral("班级名称"), 80).centered(),
+                     ListColumn::of(QStringLiteral("学号"), 50).centered(),
+                     ListColumn::of(QStringLiteral("学生姓名"), 70).centered()};
+        for (const QString& item : Fees::费用项目())
+            d.columns << ListColumn::of(item, 66).centered();
+        d.columns << ListColumn::of(QStringLiteral("退费"), 60).centered()
+                  << ListColumn::of(QStringLiteral("备注"), 160);
+        d.reportNo = 7;
+        d.exportTitle = QStringLiteral("收退费信息");
+        d.filters = ListFilter::Period | ListFilter::Class | ListFilter::Name;
+        d.statement = [](const ListFilter& f) {
+            return Fees::listStatement(f.first, f.last, f.name,
+                                       f.className.trimmed().isEmpty() ? Fees::allClasses() : f.className);
+        };
+        return d;
+    }();
+    return d;
+}
+
 ListWindowConfig FeeListWindow::configuration() {
-    ListWindowConfig c;
-    c.name = listWindowName;
+    const ListDescription& d = description();
+    ListWindowConfig c = d.config();
     c.caption = QStringLiteral("幼儿收退费");
     c.listName = QStringLiteral("lvYouErShouTuiFei");
     c.size = QSize(980, 560);
-    c.columns = {ListColumn::hiddenKey(),
-                 ListColumn::of(QStringLiteral("日期"), 86).centered(),
-                 ListColumn::of(QStringLiteral("合计金额"), 76).centered(),
-                 ListColumn::of(QStringLiteral("班级名称"), 80).centered(),
-                 ListColumn::of(QStringLiteral("学号"), 50).centered(),
-                 ListColumn::of(QStringLiteral("学生姓名"), 70).centered()};
-    for (const QString& item : Fees::费用项目())
-        c.columns << ListColumn::of(item, 66).centered();
-    c.columns << ListColumn::of(QStringLiteral("退费"), 60).centered()
-              << ListColumn::of(QStringLiteral("备注"), 160);
     c.query = [](ListWindow& w) {
         auto& self = static_cast<FeeListWindow&>(w);
         const QDate today = QDate::currentDate();
-        return Fees::listStatement(today.addMonths(-1), today, QString(),
-                                   self.m_class ? self.m_class->currentText() : Fees::allClasses());
+        ListFilter f{today.addMonths(-1), today};
+        if (self.m_class) f.className = self.m_class->currentText();
+        return description().statement(f);
     };
     c.deleteQuestion = QStringLiteral("确认删除所选幼儿收退费信息吗？");
     c.deleteSql = QStringLiteral("Delete  from [幼儿收退费] WHERE [ID] IN (");
@@ -81,8 +99,8 @@ ListWindowConfig FeeListWindow::configuration() {
                  ListButton::separator(),
                  ListButton::custom(QStringLiteral("重打单据"),
                                     [](ListWindow& w) { static_cast<FeeListWindow&>(w).重打单据(); }),
-                 ListButton::print(7, QStringLiteral("打印汇总")),
-                 ListButton::exportList(QStringLiteral("收退费信息")),
+                 ListButton::print(d.reportNo, QStringLiteral("打印汇总")),
+                 ListButton::exportList(d.exportTitle),
                  ListButton::separator(),
                  ListButton::exit()};
     return c;
@@ -102,7 +120,8 @@ void FeeListWindow::列出幼儿收退费(const QString& 开始日期, const QSt
     const QDate today = QDate::currentDate();
     const QDate first = Fees::readDate(开始日期).value_or(today.addMonths(-1));
     const QDate last = Fees::readDate(结束日期).value_or(today);
-    fill(Fees::listStatement(first, last, 关键字, m_class->currentText()));
+    ListFilter f{first, last, m_class->currentText(), 关键字};
+    fill(description().statement(f));
 }
 
 void FeeListWindow::查询() {

@@ -2,6 +2,7 @@
 // Fee collection and refunds: the list window frm幼儿收退费 over the table
 // 幼儿收退费, and the entry window frm幼儿收退费设置 with the class tree on
 // the left and the fee form on the right.
+#include "ui/list/ListDescription.h"
 #include "ui/list/ListWindow.h"
 
 #include <QDialog>
@@ -21,6 +22,8 @@ class FeeListWindow : public ListWindow {
 public:
     explicit FeeListWindow(QWidget* parent = nullptr);
     static ListWindowConfig configuration();
+    // The list as the window, its report, its export and "report fees" know it.
+    static const ListDescription& description();
 
     // Fills the list with the fees from the first to the last day (date
     // texts; empty: one month before today, and today) whose child's name

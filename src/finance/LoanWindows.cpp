@@ -15,21 +15,37 @@ const QString listWindowName = QStringLiteral("frm借贷登记");
 const QString editorName = QStringLiteral("frm借贷登记记录");
 } // namespace
 
+const ListDescription& LoanListWindow::description() {
+    static const ListDescription d = [] {
+        ListDescription d;
+        d.command = QStringLiteral("loans");
+        d.window = listWindowName;
+        d.columns = {ListColumn::hiddenKey(),
+                     ListColumn::of(QStringLiteral("日期"), 90),
+                     ListColumn::of(QStringLiteral("借贷类型"), 70).centered(),
+                     ListColumn::of(QStringLiteral("金额"), 90).centered(),
+                     ListColumn::of(QStringLiteral("相关人员"), 100).centered(),
+                     ListColumn::of(QStringLiteral("备注"), 300)};
+        d.reportNo = 4;
+        d.exportTitle = QStringLiteral("借贷信息记录表");
+        d.filters = ListFilter::Period | ListFilter::Item;
+        d.statement = [](const ListFilter& f) {
+            return Loans::listStatement(f.first, f.last, f.item.trimmed().isEmpty() ? Loans::allTypes() : f.item);
+        };
+        return d;
+    }();
+    return d;
+}
+
 ListWindowConfig LoanListWindow::configuration() {
-    ListWindowConfig c;
-    c.name = listWindowName;
+    const ListDescription& d = description();
+    ListWindowConfig c = d.config();
     c.caption = QStringLiteral("借贷登记");
     c.listName = QStringLiteral("lvJieDai");
     c.size = QSize(820, 480);
-    c.columns = {ListColumn::hiddenKey(),
-                 ListColumn::of(QStringLiteral("日期"), 90),
-                 ListColumn::of(QStringLiteral("借贷类型"), 70).centered(),
-                 ListColumn::of(QStringLiteral("金额"), 90).centered(),
-                 ListColumn::of(QStringLiteral("相关人员"), 100).centered(),
-                 ListColumn::of(QStringLiteral("备注"), 300)};
     c.query = [](ListWindow&) {
         const auto [first, last] = Ledger::period(QString(), QString());
-        return Loans::listStatement(first, last, Loans::allTypes());
+        return description().statement({first, last});
     };
     c.editorName = editorName;
     c.addCaption = QStringLiteral("添加借贷记录");
@@ -41,8 +57,8 @@ ListWindowConfig LoanListWindow::configuration() {
                  ListButton::modify(),
                  ListButton::remove(),
                  ListButton::separator(),
-                 ListButton::print(4),
-                 ListButton::exportList(QStringLiteral("借贷信息记录表")),
+                 ListButton::print(d.reportNo),
+                 ListButton::exportList(d.exportTitle),
                  ListButton::separator(),
                  ListButton::exit()};
     return c;
@@ -59,7 +75,9 @@ LoanListWindow::LoanListWindow(QWidget* parent) : ListWindow(configuration(), pa
 
 void LoanListWindow::列出借贷登记(const QString& 开始日期, const QString& 结束日期, const QString& 类型) {
     const auto [first, last] = Ledger::period(开始日期, 结束日期);
-    fill(Loans::listStatement(first, last, 类型.trimmed().isEmpty() ? Loans::allTypes() : 类型));
+    ListFilter f{first, last};
+    f.item = 类型;
+    fill(description().statement(f));
 }
 
 void LoanListWindow::查询() {

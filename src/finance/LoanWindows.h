@@ -2,6 +2,7 @@
 // Loans: the list window frm借贷登记 over 借贷登记 and the record editor
 // frm借贷登记记录.
 #include "LedgerEditor.h"
+#include "ui/list/ListDescription.h"
 #include "ui/list/ListWindow.h"
 
 class MoneyBox;
@@ -13,6 +14,8 @@ class LoanListWindow : public ListWindow {
 public:
     explicit LoanListWindow(QWidget* parent = nullptr);
     static ListWindowConfig configuration();
+    // The list as the window, its report, its export and "report loans" know it.
+    static const ListDescription& description();
 
     // The loans from the first to the last day (date texts; empty: one month
     // before today, and today) of the type (empty: "所有类型").

@@ -34,23 +34,44 @@ QStringList itemNamesOrNone() {
 
 // ---------------------------------------------------------------- the list
 
+const ListDescription& OtherIncomeListWindow::description() {
+    static const ListDescription d = [] {
+        ListDescription d;
+        d.command = QStringLiteral("other");
+        d.window = listWindowName;
+        d.columns = {ListColumn::hiddenKey(),
+                     ListColumn::of(QStringLiteral("日期"), 90),
+                     ListColumn::of(QStringLiteral("收支项目"), 110).centered(),
+                     ListColumn::of(QStringLiteral("类型"), 60).centered(),
+                     ListColumn::of(QStringLiteral("金额"), 90).centered(),
+                     ListColumn::of(QStringLiteral("备注"), 300)};
+        d.reportNo = 5;
+        d.exportTitle = QStringLiteral("其他收支信息记录表");
+        d.filters = ListFilter::Period | ListFilter::Item;
+        d.statement = [](const ListFilter& f) {
+            const auto orAll = [](const QString& text, const QString& all) {
+                return text.trimmed().isEmpty() ? all : text;
+            };
+            return OtherIncome::listStatement(f.first, f.last, orAll(f.item, OtherIncome::allItems()),
+                                              orAll(f.kind, OtherIncome::allTypes()));
+        };
+        return d;
+    }();
+    return d;
+}
+
 ListWindowConfig OtherIncomeListWindow::configuration() {
-    ListWindowConfig c;
-    c.name = listWindowName;
+    const ListDescription& d = description();
+    ListWindowConfig c = d.config();
     c.caption = QStringLiteral("其他收支");
     c.listName = QStringLiteral("lvQiTaShouZhi");
     c.size = QSize(820, 480);
-    c.columns = {ListColumn::hiddenKey(),
-                 ListColumn::of(QStringLiteral("日期"), 90),
-                 ListColumn::of(QStringLiteral("收支项目"), 110).centered(),
-                 ListColumn::of(QStringLiteral("类型"), 60).centered(),
-                 ListColumn::of(QStringLiteral("金额"), 90).centered(),
-                 ListColumn::of(QStringLiteral("备注"), 300)};
     c.query = [](ListWindow& w) {
         auto& self = static_cast<OtherIncomeListWindow&>(w);
         const auto [first, last] = Ledger::period(QString(), QString());
-        return OtherIncome::listStatement(first, last, OtherIncome::allItems(),
-                                          self.m_type ? self.m_type->currentText() : OtherIncome::allTypes());
+        ListFilter f{first, last};
+        if (self.m_type) f.kind = self.m_type->currentText();
+        return description().statement(f);
     };
     c.editorName = editorName;
     c.addCaption = QStringLiteral("添加收支记录");
@@ -62,8 +83,8 @@ ListWindowConfig OtherIncomeListWindow::configuration() {
                  ListButton::modify(),
                  ListButton::remove(),
                  ListButton::separator(),
-                 ListButton::print(5),
-                 ListButton::exportList(QStringLiteral("其他收支信息记录表")),
+                 ListButton::print(d.reportNo),
+                 ListButton::exportList(d.exportTitle),
                  ListButton::separator(),
                  ListButton::exit()};
     return c;
@@ -94,8 +115,10 @@ bool OtherIncomeListWindow::eventFilter(QObject* watched, QEvent* event) {
 void OtherIncomeListWindow::列出其他收支(const QString& 开始日期, const QString& 结束日期,
                                          const QString& 项目) {
     const auto [first, last] = Ledger::period(开始日期, 结束日期);
-    const QString item = 项目.trimmed().isEmpty() ? OtherIncome::allItems() : 项目;
-    fill(OtherIncome::listStatement(first, last, item, m_type->currentText()));
+    ListFilter f{first, last};
+    f.item = 项目;
+    f.kind = m_type->currentText();
+    fill(description().statement(f));
 }
 
 void OtherIncomeListWindow::查询() {

@@ -3,6 +3,7 @@
 // record editor frm其他收支登记, and the item window frm收支项目设置 in
 // which the items of 收支项目 are added and deleted.
 #include "LedgerEditor.h"
+#include "ui/list/ListDescription.h"
 #include "ui/list/ListWindow.h"
 
 class MoneyBox;
@@ -15,6 +16,8 @@ class OtherIncomeListWindow : public ListWindow {
 public:
     explicit OtherIncomeListWindow(QWidget* parent = nullptr);
     static ListWindowConfig configuration();
+    // The list as the window, its report, its export and "report other" know it.
+    static const ListDescription& description();
 
     // The records from the first to the last day (date texts; empty: one
     // month before today, and today) of the item (empty: "全部项目"), of the

@@ -33,23 +33,37 @@ const QString remarkText = QStringLiteral("支付工资");
 
 // ---------------------------------------------------------------- the list
 
+const ListDescription& SalaryListWindow::description() {
+    static const ListDescription d = [] {
+        ListDescription d;
+        d.command = QStringLiteral("salaries");
+        d.window = SalaryNames::listWindow;
+        d.columns = {ListColumn::hiddenKey(), ListColumn::of(QStringLiteral("日期"), 86).centered(),
+                     ListColumn::of(QStringLiteral("合计金额"), 76).centered(),
+                     ListColumn::of(QStringLiteral("工号"), 50).centered(),
+                     ListColumn::of(QStringLiteral("教师姓名"), 76).centered()};
+        for (const QString& item : Salaries::工资项目())
+            d.columns << ListColumn::of(item, 70).centered();
+        d.columns << ListColumn::of(QStringLiteral("扣除"), 66).centered()
+                  << ListColumn::of(QStringLiteral("备注"), 200);
+        d.reportNo = 10;
+        d.exportTitle = QStringLiteral("工资支付记录");
+        d.filters = ListFilter::Period | ListFilter::Name;
+        d.statement = [](const ListFilter& f) { return Salaries::listStatement(f.first, f.last, f.name); };
+        return d;
+    }();
+    return d;
+}
+
 ListWindowConfig SalaryListWindow::configuration() {
-    ListWindowConfig c;
-    c.name = SalaryNames::listWindow;
+    const ListDescription& d = description();
+    ListWindowConfig c = d.config();
     c.caption = QStringLiteral("支付工资");
     c.listName = QStringLiteral("lvZhiFu");
     c.size = QSize(900, 520);
-    c.columns = {ListColumn::hiddenKey(), ListColumn::of(QStringLiteral("日期"), 86).centered(),
-                 ListColumn::of(QStringLiteral("合计金额"), 76).centered(),
-                 ListColumn::of(QStringLiteral("工号"), 50).centered(),
-                 ListColumn::of(QStringLiteral("教师姓名"), 76).centered()};
-    for (const QString& item : Salaries::工资项目())
-        c.columns << ListColumn::of(item, 70).centered();
-    c.columns << ListColumn::of(QStringLiteral("扣除"), 66).centered()
-              << ListColumn::of(QStringLiteral("备注"), 200);
     c.query = [](ListWindow&) {
         const QDate today = QDate::currentDate();
-        return Salaries::listStatement(today.addMonths(-1), today, QString());
+        return description().statement({today.addMonths(-1), today});
     };
     c.deleteQuestion = QStringLiteral("确认删除所选工资支付记录信息吗？");
     c.deleteSql = QStringLiteral("Delete  from [支付工资] WHERE [ID] IN (");
@@ -58,8 +72,8 @@ ListWindowConfig SalaryListWindow::configuration() {
                            [](ListWindow& w) { Windows::openModal(SalaryNames::paymentWindow, &w); }),
         ListButton::remove(),
         ListButton::separator(),
-        ListButton::print(10),
-        ListButton::exportList(QStringLiteral("工资支付记录")),
+        ListButton::print(d.reportNo),
+        ListButton::exportList(d.exportTitle),
         ListButton::separator(),
         ListButton::exit()};
     return c;
@@ -79,7 +93,7 @@ void SalaryListWindow::列出支付工资(const QString& 开始日期, const QSt
     QDate last = QDate::fromString(结束日期, QStringLiteral("yyyy-MM-dd"));
     if (!first.isValid()) first = today.addMonths(-1);
     if (!last.isValid()) last = today;
-    fill(Salaries::listStatement(first, last, 关键字));
+    fill(description().statement({first, last, QString(), 关键字}));
 }
 
 void SalaryListWindow::查询() {

@@ -2,6 +2,7 @@
 // Salary payments: the list window frm支付工资 over 支付工资, and the
 // payment window frm支付工资登记 with the tree of departments and their
 // staff on the left and the payment form on the right.
+#include "ui/list/ListDescription.h"
 #include "ui/list/ListWindow.h"
 
 #include <QDialog>
@@ -25,6 +26,8 @@ class SalaryListWindow : public ListWindow {
 public:
     explicit SalaryListWindow(QWidget* parent = nullptr);
     static ListWindowConfig configuration();
+    // The list as the window, its report, its export and "report salaries" know it.
+    static const ListDescription& description();
 
     // Fills the list with the payments from the first to the last day (date
     // texts; empty: one month before today, and today) whose staff member's
