@@ -45,6 +45,16 @@ QString itemLabel(const QString& column) {
 
 // ---------------------------------------------------------------- the list
 
+namespace {
+PeriodListConfig healthPeriod() {
+    PeriodListConfig p;
+    p.fields = {PeriodField::choice(ListFilter::Class, QStringLiteral("cmbBanJi"), QStringLiteral("班级名称："),
+                                    [] { return QStringList{HealthChecks::allClasses()} + classNames(); }),
+                PeriodField::keyword(QStringLiteral("幼儿姓名："))};
+    return p;
+}
+} // namespace
+
 const ListDescription& HealthListWindow::description() {
     static const ListDescription d = [] {
         ListDescription d;
@@ -73,17 +83,10 @@ const ListDescription& HealthListWindow::description() {
 
 ListWindowConfig HealthListWindow::configuration() {
     const ListDescription& d = description();
-    ListWindowConfig c = d.config();
+    ListWindowConfig c;
     c.caption = QStringLiteral("幼儿体检");
     c.listName = QStringLiteral("lvYouErTiJian");
     c.size = QSize(980, 560);
-    c.query = [](ListWindow& w) {
-        auto& self = static_cast<HealthListWindow&>(w);
-        const QDate today = QDate::currentDate();
-        ListFilter f{today.addMonths(-1), today};
-        if (self.m_class) f.className = self.m_class->currentText();
-        return description().statement(f);
-    };
     c.deleteQuestion = QStringLiteral("确认删除所选幼儿体检信息吗？");
     c.deleteSql = QStringLiteral("Delete  from [幼儿体检] WHERE [ID] IN (");
     c.buttons = {ListButton::custom(QStringLiteral("登记"),
@@ -97,28 +100,11 @@ ListWindowConfig HealthListWindow::configuration() {
     return c;
 }
 
-HealthListWindow::HealthListWindow(QWidget* parent) : ListWindow(configuration(), parent) {
-    const QDate today = QDate::currentDate();
-    FilterBar* bar = filterBar();
-    std::tie(m_first, m_last) = bar->addDateRange(QStringLiteral("查询日期："), today.addMonths(-1), today);
-    m_class = bar->addComboBox(QStringLiteral("cmbBanJi"), QStringLiteral("班级名称："),
-                               QStringList{HealthChecks::allClasses()} + classNames());
-    m_key = bar->addLineEdit(QStringLiteral("txtKey"), QStringLiteral("幼儿姓名："));
-    bar->addQueryButton([this] { 查询(); });
-}
+HealthListWindow::HealthListWindow(QWidget* parent)
+    : PeriodListWindow(description(), configuration(), healthPeriod(), parent) {}
 
 void HealthListWindow::列出幼儿体检(const QString& 开始日期, const QString& 结束日期, const QString& 关键字) {
-    const QDate today = QDate::currentDate();
-    QDate first = QDate::fromString(开始日期, QStringLiteral("yyyy-MM-dd"));
-    QDate last = QDate::fromString(结束日期, QStringLiteral("yyyy-MM-dd"));
-    if (!first.isValid()) first = today.addMonths(-1);
-    if (!last.isValid()) last = today;
-    fill(description().statement({first, last, m_class->currentText(), 关键字}));
-}
-
-void HealthListWindow::查询() {
-    列出幼儿体检(db::dateText(m_first->date()), db::dateText(m_last->date()), m_key->text().trimmed());
-    m_key->clear();
+    fillPeriod(开始日期, 结束日期, 关键字);
 }
 
 // ---------------------------------------------------------- the entry form

@@ -4,6 +4,7 @@
 // on the right.
 #include "ui/list/ListDescription.h"
 #include "ui/list/ListWindow.h"
+#include "ui/list/PeriodListWindow.h"
 
 #include <QDialog>
 
@@ -19,7 +20,7 @@ inline const QString listWindow = QStringLiteral("frm幼儿体检");
 inline const QString entryWindow = QStringLiteral("frm幼儿体检登记");
 } // namespace HealthNames
 
-class HealthListWindow : public ListWindow {
+class HealthListWindow : public PeriodListWindow {
     Q_OBJECT
 public:
     explicit HealthListWindow(QWidget* parent = nullptr);
@@ -32,14 +33,6 @@ public:
     // whose name begins with the keyword, of the class chosen in the class box.
     void 列出幼儿体检(const QString& 开始日期 = QString(), const QString& 结束日期 = QString(),
                       const QString& 关键字 = QString());
-
-private:
-    void 查询();
-
-    DateBox* m_first = nullptr;
-    DateBox* m_last = nullptr;
-    QComboBox* m_class = nullptr;
-    QLineEdit* m_key = nullptr;
 };
 
 class HealthEntryWindow : public QDialog {

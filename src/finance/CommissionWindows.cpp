@@ -18,6 +18,14 @@ const QString listWindowName = QStringLiteral("frm支付佣金");
 const QString editorName = QStringLiteral("frm支付佣金登记");
 } // namespace
 
+namespace {
+PeriodListConfig commissionPeriod() {
+    PeriodListConfig p;
+    p.fields = {PeriodField::keyword(QStringLiteral("介绍人姓名："))};
+    return p;
+}
+} // namespace
+
 const ListDescription& CommissionListWindow::description() {
     static const ListDescription d = [] {
         ListDescription d;
@@ -38,14 +46,10 @@ const ListDescription& CommissionListWindow::description() {
 
 ListWindowConfig CommissionListWindow::configuration() {
     const ListDescription& d = description();
-    ListWindowConfig c = d.config();
+    ListWindowConfig c;
     c.caption = QStringLiteral("支付佣金");
     c.listName = QStringLiteral("lvZhiFuYongJin");
     c.size = QSize(760, 480);
-    c.query = [](ListWindow&) {
-        const auto [first, last] = Ledger::period(QString(), QString());
-        return description().statement({first, last});
-    };
     c.editorName = editorName;
     c.addCaption = QStringLiteral("添加支付记录");
     c.modifyCaption = QStringLiteral("修改支付记录");
@@ -63,23 +67,11 @@ ListWindowConfig CommissionListWindow::configuration() {
     return c;
 }
 
-CommissionListWindow::CommissionListWindow(QWidget* parent) : ListWindow(configuration(), parent) {
-    const QDate today = QDate::currentDate();
-    FilterBar* bar = filterBar();
-    std::tie(m_first, m_last) = bar->addDateRange(QStringLiteral("查询日期："), today.addMonths(-1), today);
-    m_key = bar->addLineEdit(QStringLiteral("txtKey"), QStringLiteral("介绍人姓名："));
-    bar->addQueryButton([this] { 查询(); });
-}
+CommissionListWindow::CommissionListWindow(QWidget* parent)
+    : PeriodListWindow(description(), configuration(), commissionPeriod(), parent) {}
 
-void CommissionListWindow::列出支付佣金(const QString& 开始日期, const QString& 结束日期,
-                                        const QString& 关键字) {
-    const auto [first, last] = Ledger::period(开始日期, 结束日期);
-    fill(description().statement({first, last, QString(), 关键字}));
-}
-
-void CommissionListWindow::查询() {
-    列出支付佣金(db::dateText(m_first->date()), db::dateText(m_last->date()), m_key->text().trimmed());
-    m_key->clear();
+void CommissionListWindow::列出支付佣金(const QString& 开始日期, const QString& 结束日期, const QString& 关键字) {
+    fillPeriod(开始日期, 结束日期, 关键字);
 }
 
 LedgerEditorConfig CommissionEditor::configuration() {

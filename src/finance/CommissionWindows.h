@@ -5,6 +5,7 @@
 #include "LedgerEditor.h"
 #include "ui/list/ListDescription.h"
 #include "ui/list/ListWindow.h"
+#include "ui/list/PeriodListWindow.h"
 
 class ListModel;
 class MoneyBox;
@@ -13,7 +14,7 @@ class DateBox;
 class QLineEdit;
 class QTreeView;
 
-class CommissionListWindow : public ListWindow {
+class CommissionListWindow : public PeriodListWindow {
     Q_OBJECT
 public:
     explicit CommissionListWindow(QWidget* parent = nullptr);
@@ -26,13 +27,6 @@ public:
     // the keyword.
     void 列出支付佣金(const QString& 开始日期 = QString(), const QString& 结束日期 = QString(),
                       const QString& 关键字 = QString());
-
-private:
-    void 查询();
-
-    DateBox* m_first = nullptr;
-    DateBox* m_last = nullptr;
-    QLineEdit* m_key = nullptr;
 };
 
 class CommissionEditor : public LedgerEditor {

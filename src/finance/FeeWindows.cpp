@@ -51,6 +51,16 @@ QStringList classNames() {
 
 // ---------------------------------------------------------------- the list
 
+namespace {
+PeriodListConfig feePeriod() {
+    PeriodListConfig p;
+    p.fields = {PeriodField::choice(ListFilter::Class, QStringLiteral("cmbBanJi"), QStringLiteral("班级名称："),
+                                    [] { return QStringList{Fees::allClasses()} + classNames(); }),
+                PeriodField::keyword(QStringLiteral("幼儿姓名："))};
+    return p;
+}
+} // namespace
+
 const ListDescription& FeeListWindow::description() {
     static const ListDescription d = [] {
         ListDescription d;
@@ -80,17 +90,10 @@ const ListDescription& FeeListWindow::description() {
 
 ListWindowConfig FeeListWindow::configuration() {
     const ListDescription& d = description();
-    ListWindowConfig c = d.config();
+    ListWindowConfig c;
     c.caption = QStringLiteral("幼儿收退费");
     c.listName = QStringLiteral("lvYouErShouTuiFei");
     c.size = QSize(980, 560);
-    c.query = [](ListWindow& w) {
-        auto& self = static_cast<FeeListWindow&>(w);
-        const QDate today = QDate::currentDate();
-        ListFilter f{today.addMonths(-1), today};
-        if (self.m_class) f.className = self.m_class->currentText();
-        return description().statement(f);
-    };
     c.deleteQuestion = QStringLiteral("确认删除所选幼儿收退费信息吗？");
     c.deleteSql = QStringLiteral("Delete  from [幼儿收退费] WHERE [ID] IN (");
     c.buttons = {ListButton::custom(QStringLiteral("收费"),
@@ -106,27 +109,11 @@ ListWindowConfig FeeListWindow::configuration() {
     return c;
 }
 
-FeeListWindow::FeeListWindow(QWidget* parent) : ListWindow(configuration(), parent) {
-    const QDate today = QDate::currentDate();
-    FilterBar* bar = filterBar();
-    std::tie(m_first, m_last) = bar->addDateRange(QStringLiteral("查询日期："), today.addMonths(-1), today);
-    m_class = bar->addComboBox(QStringLiteral("cmbBanJi"), QStringLiteral("班级名称："),
-                               QStringList{Fees::allClasses()} + classNames());
-    m_key = bar->addLineEdit(QStringLiteral("txtKey"), QStringLiteral("幼儿姓名："));
-    bar->addQueryButton([this] { 查询(); });
-}
+FeeListWindow::FeeListWindow(QWidget* parent)
+    : PeriodListWindow(description(), configuration(), feePeriod(), parent) {}
 
 void FeeListWindow::列出幼儿收退费(const QString& 开始日期, const QString& 结束日期, const QString& 关键字) {
-    const QDate today = QDate::currentDate();
-    const QDate first = Fees::readDate(开始日期).value_or(today.addMonths(-1));
-    const QDate last = Fees::readDate(结束日期).value_or(today);
-    ListFilter f{first, last, m_class->currentText(), 关键字};
-    fill(description().statement(f));
-}
-
-void FeeListWindow::查询() {
-    列出幼儿收退费(db::dateText(m_first->date()), db::dateText(m_last->date()), m_key->text().trimmed());
-    m_key->clear();
+    fillPeriod(开始日期, 结束日期, 关键字);
 }
 
 void FeeListWindow::重打单据() {

@@ -4,6 +4,7 @@
 // the left and the fee form on the right.
 #include "ui/list/ListDescription.h"
 #include "ui/list/ListWindow.h"
+#include "ui/list/PeriodListWindow.h"
 
 #include <QDialog>
 
@@ -17,7 +18,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
-class FeeListWindow : public ListWindow {
+class FeeListWindow : public PeriodListWindow {
     Q_OBJECT
 public:
     explicit FeeListWindow(QWidget* parent = nullptr);
@@ -32,14 +33,6 @@ public:
                         const QString& 关键字 = QString());
     // "重打单据": the receipts of the selected rows.
     void 重打单据();
-
-private:
-    void 查询();
-
-    DateBox* m_first = nullptr;
-    DateBox* m_last = nullptr;
-    QComboBox* m_class = nullptr;
-    QLineEdit* m_key = nullptr;
 };
 
 class FeeEntryWindow : public QDialog {

@@ -15,6 +15,16 @@ const QString listWindowName = QStringLiteral("frm借贷登记");
 const QString editorName = QStringLiteral("frm借贷登记记录");
 } // namespace
 
+namespace {
+PeriodListConfig loanPeriod() {
+    PeriodListConfig p;
+    p.fields = {PeriodField::choice(ListFilter::Item, QStringLiteral("cmbJieDai"), QStringLiteral("借贷类型："),
+                                    [] { return QStringList{Loans::allTypes()} + Loans::借贷类型(); }, 90)};
+    p.argument = ListFilter::Item;
+    return p;
+}
+} // namespace
+
 const ListDescription& LoanListWindow::description() {
     static const ListDescription d = [] {
         ListDescription d;
@@ -39,14 +49,10 @@ const ListDescription& LoanListWindow::description() {
 
 ListWindowConfig LoanListWindow::configuration() {
     const ListDescription& d = description();
-    ListWindowConfig c = d.config();
+    ListWindowConfig c;
     c.caption = QStringLiteral("借贷登记");
     c.listName = QStringLiteral("lvJieDai");
     c.size = QSize(820, 480);
-    c.query = [](ListWindow&) {
-        const auto [first, last] = Ledger::period(QString(), QString());
-        return description().statement({first, last});
-    };
     c.editorName = editorName;
     c.addCaption = QStringLiteral("添加借贷记录");
     c.modifyCaption = QStringLiteral("修改借贷记录");
@@ -64,25 +70,11 @@ ListWindowConfig LoanListWindow::configuration() {
     return c;
 }
 
-LoanListWindow::LoanListWindow(QWidget* parent) : ListWindow(configuration(), parent) {
-    const QDate today = QDate::currentDate();
-    FilterBar* bar = filterBar();
-    std::tie(m_first, m_last) = bar->addDateRange(QStringLiteral("查询日期："), today.addMonths(-1), today);
-    m_type = bar->addComboBox(QStringLiteral("cmbJieDai"), QStringLiteral("借贷类型："),
-                              QStringList{Loans::allTypes()} + Loans::借贷类型(), 90);
-    bar->addQueryButton([this] { 查询(); });
-}
+LoanListWindow::LoanListWindow(QWidget* parent)
+    : PeriodListWindow(description(), configuration(), loanPeriod(), parent) {}
 
 void LoanListWindow::列出借贷登记(const QString& 开始日期, const QString& 结束日期, const QString& 类型) {
-    const auto [first, last] = Ledger::period(开始日期, 结束日期);
-    ListFilter f{first, last};
-    f.item = 类型;
-    fill(description().statement(f));
-}
-
-void LoanListWindow::查询() {
-    列出借贷登记(db::dateText(m_first->date()), db::dateText(m_last->date()),
-                 m_type->currentText().trimmed());
+    fillPeriod(开始日期, 结束日期, 类型);
 }
 
 LedgerEditorConfig LoanEditor::configuration() {

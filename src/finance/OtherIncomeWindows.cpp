@@ -34,6 +34,19 @@ QStringList itemNamesOrNone() {
 
 // ---------------------------------------------------------------- the list
 
+namespace {
+PeriodListConfig otherPeriod() {
+    PeriodListConfig p;
+    p.fields = {PeriodField::choice(ListFilter::Item, QStringLiteral("cmbXiangMu"), QStringLiteral("收支项目："),
+                                    [] { return QStringList{OtherIncome::allItems()} + itemNamesOrNone(); }),
+                PeriodField::choice(
+                    ListFilter::Choice, QStringLiteral("cmbLeiXing"), QStringLiteral("类型："),
+                    [] { return QStringList{OtherIncome::allTypes()} + OtherIncome::types(); }, 70)};
+    p.argument = ListFilter::Item;
+    return p;
+}
+} // namespace
+
 const ListDescription& OtherIncomeListWindow::description() {
     static const ListDescription d = [] {
         ListDescription d;
@@ -62,17 +75,10 @@ const ListDescription& OtherIncomeListWindow::description() {
 
 ListWindowConfig OtherIncomeListWindow::configuration() {
     const ListDescription& d = description();
-    ListWindowConfig c = d.config();
+    ListWindowConfig c;
     c.caption = QStringLiteral("其他收支");
     c.listName = QStringLiteral("lvQiTaShouZhi");
     c.size = QSize(820, 480);
-    c.query = [](ListWindow& w) {
-        auto& self = static_cast<OtherIncomeListWindow&>(w);
-        const auto [first, last] = Ledger::period(QString(), QString());
-        ListFilter f{first, last};
-        if (self.m_type) f.kind = self.m_type->currentText();
-        return description().statement(f);
-    };
     c.editorName = editorName;
     c.addCaption = QStringLiteral("添加收支记录");
     c.modifyCaption = QStringLiteral("修改收支记录");
@@ -90,15 +96,8 @@ ListWindowConfig OtherIncomeListWindow::configuration() {
     return c;
 }
 
-OtherIncomeListWindow::OtherIncomeListWindow(QWidget* parent) : ListWindow(configuration(), parent) {
-    const QDate today = QDate::currentDate();
-    FilterBar* bar = filterBar();
-    std::tie(m_first, m_last) = bar->addDateRange(QStringLiteral("查询日期："), today.addMonths(-1), today);
-    m_item = bar->addComboBox(QStringLiteral("cmbXiangMu"), QStringLiteral("收支项目："),
-                              QStringList{OtherIncome::allItems()} + itemNamesOrNone());
-    m_type = bar->addComboBox(QStringLiteral("cmbLeiXing"), QStringLiteral("类型："),
-                              QStringList{OtherIncome::allTypes()} + OtherIncome::types(), 70);
-    bar->addQueryButton([this] { 查询(); });
+OtherIncomeListWindow::OtherIncomeListWindow(QWidget* parent)
+    : PeriodListWindow(description(), configuration(), otherPeriod(), parent) {
     // A double-click on an empty list says so, as the modify button does.
     list()->viewport()->installEventFilter(this);
 }
@@ -112,18 +111,8 @@ bool OtherIncomeListWindow::eventFilter(QObject* watched, QEvent* event) {
     return ListWindow::eventFilter(watched, event);
 }
 
-void OtherIncomeListWindow::列出其他收支(const QString& 开始日期, const QString& 结束日期,
-                                         const QString& 项目) {
-    const auto [first, last] = Ledger::period(开始日期, 结束日期);
-    ListFilter f{first, last};
-    f.item = 项目;
-    f.kind = m_type->currentText();
-    fill(description().statement(f));
-}
-
-void OtherIncomeListWindow::查询() {
-    列出其他收支(db::dateText(m_first->date()), db::dateText(m_last->date()),
-                 m_item->currentText().trimmed());
+void OtherIncomeListWindow::列出其他收支(const QString& 开始日期, const QString& 结束日期, const QString& 项目) {
+    fillPeriod(开始日期, 结束日期, 项目);
 }
 
 // -------------------------------------------------------------- the editor

@@ -5,13 +5,14 @@
 #include "LedgerEditor.h"
 #include "ui/list/ListDescription.h"
 #include "ui/list/ListWindow.h"
+#include "ui/list/PeriodListWindow.h"
 
 class MoneyBox;
 class QComboBox;
 class DateBox;
 class QLineEdit;
 
-class OtherIncomeListWindow : public ListWindow {
+class OtherIncomeListWindow : public PeriodListWindow {
     Q_OBJECT
 public:
     explicit OtherIncomeListWindow(QWidget* parent = nullptr);
@@ -27,14 +28,6 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    void 查询();
-
-    DateBox* m_first = nullptr;
-    DateBox* m_last = nullptr;
-    QComboBox* m_item = nullptr;
-    QComboBox* m_type = nullptr;
 };
 
 class OtherIncomeEditor : public LedgerEditor {

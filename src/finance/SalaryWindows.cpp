@@ -33,6 +33,14 @@ const QString remarkText = QStringLiteral("支付工资");
 
 // ---------------------------------------------------------------- the list
 
+namespace {
+PeriodListConfig salaryPeriod() {
+    PeriodListConfig p;
+    p.fields = {PeriodField::keyword(QStringLiteral("教师姓名："))};
+    return p;
+}
+} // namespace
+
 const ListDescription& SalaryListWindow::description() {
     static const ListDescription d = [] {
         ListDescription d;
@@ -57,14 +65,10 @@ const ListDescription& SalaryListWindow::description() {
 
 ListWindowConfig SalaryListWindow::configuration() {
     const ListDescription& d = description();
-    ListWindowConfig c = d.config();
+    ListWindowConfig c;
     c.caption = QStringLiteral("支付工资");
     c.listName = QStringLiteral("lvZhiFu");
     c.size = QSize(900, 520);
-    c.query = [](ListWindow&) {
-        const QDate today = QDate::currentDate();
-        return description().statement({today.addMonths(-1), today});
-    };
     c.deleteQuestion = QStringLiteral("确认删除所选工资支付记录信息吗？");
     c.deleteSql = QStringLiteral("Delete  from [支付工资] WHERE [ID] IN (");
     c.buttons = {
@@ -79,26 +83,11 @@ ListWindowConfig SalaryListWindow::configuration() {
     return c;
 }
 
-SalaryListWindow::SalaryListWindow(QWidget* parent) : ListWindow(configuration(), parent) {
-    const QDate today = QDate::currentDate();
-    FilterBar* bar = filterBar();
-    std::tie(m_first, m_last) = bar->addDateRange(QStringLiteral("查询日期："), today.addMonths(-1), today);
-    m_key = bar->addLineEdit(QStringLiteral("txtKey"), QStringLiteral("教师姓名："));
-    bar->addQueryButton([this] { 查询(); });
-}
+SalaryListWindow::SalaryListWindow(QWidget* parent)
+    : PeriodListWindow(description(), configuration(), salaryPeriod(), parent) {}
 
 void SalaryListWindow::列出支付工资(const QString& 开始日期, const QString& 结束日期, const QString& 关键字) {
-    const QDate today = QDate::currentDate();
-    QDate first = QDate::fromString(开始日期, QStringLiteral("yyyy-MM-dd"));
-    QDate last = QDate::fromString(结束日期, QStringLiteral("yyyy-MM-dd"));
-    if (!first.isValid()) first = today.addMonths(-1);
-    if (!last.isValid()) last = today;
-    fill(description().statement({first, last, QString(), 关键字}));
-}
-
-void SalaryListWindow::查询() {
-    列出支付工资(db::dateText(m_first->date()), db::dateText(m_last->date()), m_key->text().trimmed());
-    m_key->clear();
+    fillPeriod(开始日期, 结束日期, 关键字);
 }
 
 // ------------------------------------------------------- the payment form

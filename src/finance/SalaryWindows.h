@@ -4,6 +4,7 @@
 // staff on the left and the payment form on the right.
 #include "ui/list/ListDescription.h"
 #include "ui/list/ListWindow.h"
+#include "ui/list/PeriodListWindow.h"
 
 #include <QDialog>
 
@@ -21,7 +22,7 @@ inline const QString listWindow = QStringLiteral("frm支付工资");
 inline const QString paymentWindow = QStringLiteral("frm支付工资登记");
 } // namespace SalaryNames
 
-class SalaryListWindow : public ListWindow {
+class SalaryListWindow : public PeriodListWindow {
     Q_OBJECT
 public:
     explicit SalaryListWindow(QWidget* parent = nullptr);
@@ -34,13 +35,6 @@ public:
     // name begins with the keyword.
     void 列出支付工资(const QString& 开始日期 = QString(), const QString& 结束日期 = QString(),
                       const QString& 关键字 = QString());
-
-private:
-    void 查询();
-
-    DateBox* m_first = nullptr;
-    DateBox* m_last = nullptr;
-    QLineEdit* m_key = nullptr;
 };
 
 class SalaryPaymentWindow : public QDialog {

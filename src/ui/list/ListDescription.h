@@ -25,7 +25,7 @@ struct ListWindowConfig;
 
 // The values a list is filtered by. An empty text means "every one".
 struct ListFilter {
-    enum Kind { None = 0, Period = 1, Class = 2, Name = 4, Item = 8 };
+    enum Kind { None = 0, Period = 1, Class = 2, Name = 4, Item = 8, Choice = 16 };
 
     ListFilter() = default;
     ListFilter(const QDate& first, const QDate& last, const QString& className = {}, const QString& name = {})
@@ -35,7 +35,7 @@ struct ListFilter {
     QString className; // Class: the class chosen
     QString name;      // Name: a name's beginning
     QString item;      // Item: the item or type chosen (收支项目, 借贷类型)
-    QString kind;      // a second choice only the window offers (类型, 性别)
+    QString kind;      // Choice: a second choice only the window offers (类型, 性别)
 };
 
 struct ListDescription {
