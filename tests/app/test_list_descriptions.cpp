@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "WorkbookReader.h"
 #include "app/Registry.h"
+#include "daily/DailyWorkWindows.h"
 #include "daily/HealthWindows.h"
 #include "data/Session.h"
 #include "finance/CashJournalWindow.h"
@@ -24,6 +25,7 @@
 #include "ui/WindowRegistry.h"
 #include "ui/list/ListDescription.h"
 #include "ui/list/ListWindow.h"
+#include "ui/list/PeriodListWindow.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -62,6 +64,8 @@ void fixture() {
             "('2024-03-16','借入',1000,'周某'),('2024-03-17','借出',300,'吴某')");
     execSql("INSERT INTO [幼儿体检]([体检时间],[学号],[学生姓名],[班级名称]) VALUES"
             "('2024-03-18','1','张一','大一班'),('2024-03-19','3','张三','小班')");
+    execSql("INSERT INTO [日常工作]([办理日期],[工作主题],[是否已办理]) VALUES"
+            "('2024-03-20','家长会',0),('2024-04-20','春游',0)");
 }
 
 void choose(QWidget* window, const char* box, const QString& text) {
@@ -234,6 +238,29 @@ private Q_SLOTS:
         QVERIFY(!printedText.isEmpty());
         for (const QString& t : windowReport)
             QVERIFY2(printedText.contains(t), qPrintable(t + QLatin1Char(' ') + printedText));
+    }
+
+    // The period lists read the dates of their fill operation alike: a date
+    // typed in any of the usual forms is that day, an empty or unreadable one
+    // the window's default period.
+    void periodListsReadTheirDatesAlike_data() {
+        QTest::addColumn<QString>("window");
+        for (const char* w : {"frm幼儿收退费", "frm支付工资", "frm支付佣金", "frm其他收支", "frm借贷登记", "frm幼儿体检",
+                              "frm日常工作"})
+            QTest::newRow(w) << QString::fromUtf8(w);
+    }
+    void periodListsReadTheirDatesAlike() {
+        QFETCH(QString, window);
+        std::unique_ptr<QWidget> widget(Windows::create(window, nullptr));
+        auto* w = qobject_cast<PeriodListWindow*>(widget.get());
+        QVERIFY(w);
+        w->fillPeriod(first, last, QString());
+        const int march = w->model()->rowCount();
+        QVERIFY(march > 0);
+        w->fillPeriod(QStringLiteral("2024/3/1"), QStringLiteral("2024年3月31日"), QString());
+        QCOMPARE(w->model()->rowCount(), march);
+        w->fillPeriod(QStringLiteral("去年"), QString(), QString());
+        QCOMPARE(w->model()->rowCount(), 0); // the default period, around today, holds none of the fixture
     }
 };
 
