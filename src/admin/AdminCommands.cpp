@@ -1,10 +1,10 @@
 // The data-safety commands: backup, restore and check.
 #include "AdminCommands.h"
 #include "BackupFiles.h"
-#include "app/CommandLine.h"
 #include "data/AppPaths.h"
 #include "data/DatabaseCheck.h"
 #include "data/DatabaseFile.h"
+#include "ui/command/Commands.h"
 
 #include <QDir>
 #include <QFileInfo>

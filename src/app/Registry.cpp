@@ -18,13 +18,14 @@ void registerAllWindows() {
     done = true;
     registerAppWindows();
     registerAdminWindows();
-    registerRecordsWindows();
+    // The described lists are listed (report --help) in the order registered.
     registerChildrenWindows();
+    registerStaffWindows();
+    registerRecordsWindows();
     registerChildQueryWindows();
     registerStandardsWindows();
     registerFinanceWindows();
     registerPaymentsWindows();
-    registerStaffWindows();
     registerDailyWindows();
     registerReportWindows();
 }

@@ -14,29 +14,53 @@
 
 // ---------------------------------------------------------------- the list
 
+namespace {
+PeriodListConfig dailyPeriod() {
+    PeriodListConfig p;
+    p.fields = {PeriodField::keyword(QStringLiteral("工作主题：")),
+                PeriodField::choice(ListFilter::Choice, QStringLiteral("cmbLeiXing"), QStringLiteral("类型："), [] {
+                    return QStringList{DailyWork::allTypes(), DailyWork::doneText(), DailyWork::pendingText()};
+                })};
+    p.defaultFirst = &DailyWork::defaultFirst;
+    p.defaultLast = &DailyWork::defaultLast;
+    return p;
+}
+} // namespace
+
+const ListDescription& DailyWorkListWindow::description() {
+    static const ListDescription d = [] {
+        ListDescription d;
+        d.window = DailyWorkNames::listWindow;
+        d.columns = {
+            ListColumn::hiddenKey(),
+            ListColumn::of(QStringLiteral("办理日期"), 90),
+            ListColumn::of(QStringLiteral("工作主题"), 160),
+            ListColumn::of(QStringLiteral("负责人"), 80),
+            ListColumn::of(QStringLiteral("联系电话"), 100),
+            ListColumn::computed(
+                QStringLiteral("是否已办理"),
+                [](const ListRow& row) { return DailyWork::statusText(row.value(QStringLiteral("是否已办理"))); },
+                80)
+                .centered(),
+            ListColumn::of(QStringLiteral("具体安排"), 300)};
+        d.reportNo = 6;
+        d.exportTitle = QStringLiteral("日常工作安排表");
+        d.filters = ListFilter::Period | ListFilter::Name | ListFilter::Choice;
+        d.statement = [](const ListFilter& f) {
+            return DailyWork::listStatement(f.first, f.last, f.name,
+                                            f.kind.isEmpty() ? DailyWork::allTypes() : f.kind);
+        };
+        return d;
+    }();
+    return d;
+}
+
 ListWindowConfig DailyWorkListWindow::configuration() {
+    const ListDescription& d = description();
     ListWindowConfig c;
-    c.name = DailyWorkNames::listWindow;
     c.caption = QStringLiteral("日常工作");
     c.listName = QStringLiteral("lvRiChang");
     c.size = QSize(860, 500);
-    c.columns = {
-        ListColumn::hiddenKey(),
-        ListColumn::of(QStringLiteral("办理日期"), 90),
-        ListColumn::of(QStringLiteral("工作主题"), 160),
-        ListColumn::of(QStringLiteral("负责人"), 80),
-        ListColumn::of(QStringLiteral("联系电话"), 100),
-        ListColumn::computed(
-            QStringLiteral("是否已办理"),
-            [](const ListRow& row) { return DailyWork::statusText(row.value(QStringLiteral("是否已办理"))); },
-            80)
-            .centered(),
-        ListColumn::of(QStringLiteral("具体安排"), 300)};
-    c.query = [](ListWindow& w) {
-        const auto& self = static_cast<DailyWorkListWindow&>(w);
-        return DailyWork::listStatement(DailyWork::defaultFirst(), DailyWork::defaultLast(), QString(),
-                                        self.m_status ? self.m_status->currentText() : DailyWork::allTypes());
-    };
     c.editorName = DailyWorkNames::editor;
     c.addCaption = DailyWorkNames::addCaption;
     c.modifyCaption = DailyWorkNames::modifyCaption;
@@ -47,35 +71,19 @@ ListWindowConfig DailyWorkListWindow::configuration() {
                  ListButton::modify(),
                  ListButton::remove(),
                  ListButton::separator(),
-                 ListButton::print(6),
-                 ListButton::exportList(QStringLiteral("日常工作安排表")),
+                 ListButton::print(d.reportNo),
+                 ListButton::exportList(d.exportTitle),
                  ListButton::separator(),
                  ListButton::exit()};
     return c;
 }
 
-DailyWorkListWindow::DailyWorkListWindow(QWidget* parent) : ListWindow(configuration(), parent) {
-    FilterBar* bar = filterBar();
-    std::tie(m_first, m_last) =
-        bar->addDateRange(QStringLiteral("查询日期："), DailyWork::defaultFirst(), DailyWork::defaultLast());
-    m_key = bar->addLineEdit(QStringLiteral("txtKey"), QStringLiteral("工作主题："));
-    m_status = bar->addComboBox(QStringLiteral("cmbLeiXing"), QStringLiteral("类型："),
-                                {DailyWork::allTypes(), DailyWork::doneText(), DailyWork::pendingText()});
-    bar->addQueryButton([this] { 查询(); });
-}
+DailyWorkListWindow::DailyWorkListWindow(QWidget* parent)
+    : PeriodListWindow(description(), configuration(), dailyPeriod(), parent) {}
 
 void DailyWorkListWindow::列出日常工作(const QString& 开始日期, const QString& 结束日期,
                                        const QString& 关键字) {
-    QDate first = QDate::fromString(开始日期, QStringLiteral("yyyy-MM-dd"));
-    QDate last = QDate::fromString(结束日期, QStringLiteral("yyyy-MM-dd"));
-    if (!first.isValid()) first = DailyWork::defaultFirst();
-    if (!last.isValid()) last = DailyWork::defaultLast();
-    fill(DailyWork::listStatement(first, last, 关键字, m_status->currentText()));
-}
-
-void DailyWorkListWindow::查询() {
-    列出日常工作(db::dateText(m_first->date()), db::dateText(m_last->date()), m_key->text().trimmed());
-    m_key->clear();
+    fillPeriod(开始日期, 结束日期, 关键字);
 }
 
 // -------------------------------------------------------------- the editor

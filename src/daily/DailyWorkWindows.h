@@ -4,6 +4,7 @@
 #include "DailyWork.h"
 #include "ui/list/EditorFrame.h"
 #include "ui/list/ListWindow.h"
+#include "ui/list/PeriodListWindow.h"
 
 class QCheckBox;
 class QComboBox;
@@ -18,25 +19,19 @@ inline const QString addCaption = QStringLiteral("添加日常工作安排");
 inline const QString modifyCaption = QStringLiteral("修改日常工作安排");
 } // namespace DailyWorkNames
 
-class DailyWorkListWindow : public ListWindow {
+class DailyWorkListWindow : public PeriodListWindow {
     Q_OBJECT
 public:
     explicit DailyWorkListWindow(QWidget* parent = nullptr);
     static ListWindowConfig configuration();
+    // The list as the window, its report and its export know it.
+    static const ListDescription& description();
 
     // Fills the list with the work due from the first to the last day (date
     // texts; empty: 15 days before and 15 days after today) whose subject
     // begins with the keyword, of the status chosen in the status box.
     void 列出日常工作(const QString& 开始日期 = QString(), const QString& 结束日期 = QString(),
                       const QString& 关键字 = QString());
-
-private:
-    void 查询();
-
-    DateBox* m_first = nullptr;
-    DateBox* m_last = nullptr;
-    QLineEdit* m_key = nullptr;
-    QComboBox* m_status = nullptr;
 };
 
 class DailyWorkEditor : public EditorFrame {

@@ -45,62 +45,66 @@ QString itemLabel(const QString& column) {
 
 // ---------------------------------------------------------------- the list
 
+namespace {
+PeriodListConfig healthPeriod() {
+    PeriodListConfig p;
+    p.fields = {PeriodField::choice(ListFilter::Class, QStringLiteral("cmbBanJi"), QStringLiteral("班级名称："),
+                                    [] { return QStringList{HealthChecks::allClasses()} + classNames(); }),
+                PeriodField::keyword(QStringLiteral("幼儿姓名："))};
+    return p;
+}
+} // namespace
+
+const ListDescription& HealthListWindow::description() {
+    static const ListDescription d = [] {
+        ListDescription d;
+        d.command = QStringLiteral("health");
+        d.window = HealthNames::listWindow;
+        d.columns = {ListColumn::hiddenKey(),
+                     ListColumn::of(QStringLiteral("班级名称"), 80),
+                     ListColumn::of(QStringLiteral("学号"), 50),
+                     ListColumn::of(QStringLiteral("学生姓名"), 70),
+                     ListColumn::of(QStringLiteral("出生日期"), 86),
+                     ListColumn::of(QStringLiteral("体检时间"), 86)};
+        for (const QString& item : HealthChecks::体检项目())
+            d.columns << ListColumn::of(item, item == QStringLiteral("备注") ? 160 : 64);
+        d.reportNo = 9;
+        d.exportTitle = QStringLiteral("学生体检信息");
+        d.filters = ListFilter::Period | ListFilter::Class | ListFilter::Name;
+        d.statement = [](const ListFilter& f) {
+            return HealthChecks::listStatement(
+                f.first, f.last, f.name,
+                f.className.trimmed().isEmpty() ? HealthChecks::allClasses() : f.className);
+        };
+        return d;
+    }();
+    return d;
+}
+
 ListWindowConfig HealthListWindow::configuration() {
+    const ListDescription& d = description();
     ListWindowConfig c;
-    c.name = HealthNames::listWindow;
     c.caption = QStringLiteral("幼儿体检");
     c.listName = QStringLiteral("lvYouErTiJian");
     c.size = QSize(980, 560);
-    c.columns = {ListColumn::hiddenKey(),
-                 ListColumn::of(QStringLiteral("班级名称"), 80),
-                 ListColumn::of(QStringLiteral("学号"), 50),
-                 ListColumn::of(QStringLiteral("学生姓名"), 70),
-                 ListColumn::of(QStringLiteral("出生日期"), 86),
-                 ListColumn::of(QStringLiteral("体检时间"), 86)};
-    for (const QString& item : HealthChecks::体检项目())
-        c.columns << ListColumn::of(item, item == QStringLiteral("备注") ? 160 : 64);
-    c.query = [](ListWindow& w) {
-        auto& self = static_cast<HealthListWindow&>(w);
-        const QDate today = QDate::currentDate();
-        return HealthChecks::listStatement(today.addMonths(-1), today, QString(),
-                                           self.m_class ? self.m_class->currentText()
-                                                        : HealthChecks::allClasses());
-    };
     c.deleteQuestion = QStringLiteral("确认删除所选幼儿体检信息吗？");
     c.deleteSql = QStringLiteral("Delete  from [幼儿体检] WHERE [ID] IN (");
     c.buttons = {ListButton::custom(QStringLiteral("登记"),
                                     [](ListWindow& w) { Windows::openModal(HealthNames::entryWindow, &w); }),
                  ListButton::remove(),
                  ListButton::separator(),
-                 ListButton::print(9),
-                 ListButton::exportList(QStringLiteral("学生体检信息")),
+                 ListButton::print(d.reportNo),
+                 ListButton::exportList(d.exportTitle),
                  ListButton::separator(),
                  ListButton::exit()};
     return c;
 }
 
-HealthListWindow::HealthListWindow(QWidget* parent) : ListWindow(configuration(), parent) {
-    const QDate today = QDate::currentDate();
-    FilterBar* bar = filterBar();
-    std::tie(m_first, m_last) = bar->addDateRange(QStringLiteral("查询日期："), today.addMonths(-1), today);
-    m_class = bar->addComboBox(QStringLiteral("cmbBanJi"), QStringLiteral("班级名称："),
-                               QStringList{HealthChecks::allClasses()} + classNames());
-    m_key = bar->addLineEdit(QStringLiteral("txtKey"), QStringLiteral("幼儿姓名："));
-    bar->addQueryButton([this] { 查询(); });
-}
+HealthListWindow::HealthListWindow(QWidget* parent)
+    : PeriodListWindow(description(), configuration(), healthPeriod(), parent) {}
 
 void HealthListWindow::列出幼儿体检(const QString& 开始日期, const QString& 结束日期, const QString& 关键字) {
-    const QDate today = QDate::currentDate();
-    QDate first = QDate::fromString(开始日期, QStringLiteral("yyyy-MM-dd"));
-    QDate last = QDate::fromString(结束日期, QStringLiteral("yyyy-MM-dd"));
-    if (!first.isValid()) first = today.addMonths(-1);
-    if (!last.isValid()) last = today;
-    fill(HealthChecks::listStatement(first, last, 关键字, m_class->currentText()));
-}
-
-void HealthListWindow::查询() {
-    列出幼儿体检(db::dateText(m_first->date()), db::dateText(m_last->date()), m_key->text().trimmed());
-    m_key->clear();
+    fillPeriod(开始日期, 结束日期, 关键字);
 }
 
 // ---------------------------------------------------------- the entry form

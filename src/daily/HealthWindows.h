@@ -2,7 +2,9 @@
 // Health checks: the list window frm幼儿体检 over 幼儿体检, and the entry
 // window frm幼儿体检登记 with the class tree on the left and the result form
 // on the right.
+#include "ui/list/ListDescription.h"
 #include "ui/list/ListWindow.h"
+#include "ui/list/PeriodListWindow.h"
 
 #include <QDialog>
 
@@ -18,25 +20,19 @@ inline const QString listWindow = QStringLiteral("frm幼儿体检");
 inline const QString entryWindow = QStringLiteral("frm幼儿体检登记");
 } // namespace HealthNames
 
-class HealthListWindow : public ListWindow {
+class HealthListWindow : public PeriodListWindow {
     Q_OBJECT
 public:
     explicit HealthListWindow(QWidget* parent = nullptr);
     static ListWindowConfig configuration();
+    // The list as the window, its report, its export and "report health" know it.
+    static const ListDescription& description();
 
     // Fills the list with the checks made from the first to the last day
     // (date texts; empty: one month before today, and today) of children
     // whose name begins with the keyword, of the class chosen in the class box.
     void 列出幼儿体检(const QString& 开始日期 = QString(), const QString& 结束日期 = QString(),
                       const QString& 关键字 = QString());
-
-private:
-    void 查询();
-
-    DateBox* m_first = nullptr;
-    DateBox* m_last = nullptr;
-    QComboBox* m_class = nullptr;
-    QLineEdit* m_key = nullptr;
 };
 
 class HealthEntryWindow : public QDialog {

@@ -17,20 +17,34 @@ namespace {
 const QString windowName = QStringLiteral("frm收支日记账");
 } // namespace
 
+const ListDescription& CashJournalWindow::description() {
+    static const ListDescription d = [] {
+        ListDescription d;
+        d.command = QStringLiteral("journal");
+        d.window = windowName;
+        const QStringList& captions = CashJournal::captions();
+        d.columns = {ListColumn::number(captions.at(0), 50),
+                     ListColumn::of(captions.at(1), 90).centered(),
+                     ListColumn::of(captions.at(2), 80).centered(),
+                     ListColumn::of(captions.at(3), 80).centered(),
+                     ListColumn::of(captions.at(4), 80).centered(),
+                     ListColumn::of(captions.at(5), 80).centered(),
+                     ListColumn::of(captions.at(6), 300)};
+        d.reportNo = 12;
+        d.exportTitle = QStringLiteral("%1 至 %2 收支日记账");
+        d.filters = ListFilter::Period;
+        d.statement = [](const ListFilter& f) { return CashJournal::statement(f.first, f.last); };
+        d.reportFromShownRows = true;
+        return d;
+    }();
+    return d;
+}
+
 ListWindowConfig CashJournalWindow::configuration() {
-    ListWindowConfig c;
-    c.name = windowName;
+    ListWindowConfig c = description().config();
     c.caption = QStringLiteral("收支日记账");
     c.listName = QStringLiteral("lvShouZhi");
     c.size = QSize(860, 520);
-    const QStringList& captions = CashJournal::captions();
-    c.columns = {ListColumn::number(captions.at(0), 50),
-                 ListColumn::of(captions.at(1), 90).centered(),
-                 ListColumn::of(captions.at(2), 80).centered(),
-                 ListColumn::of(captions.at(3), 80).centered(),
-                 ListColumn::of(captions.at(4), 80).centered(),
-                 ListColumn::of(captions.at(5), 80).centered(),
-                 ListColumn::of(captions.at(6), 300)};
     c.fillOnShow = false;
     c.buttons = {ListButton::custom(QStringLiteral("导出"),
                                     [](ListWindow& w) { static_cast<CashJournalWindow&>(w).导出(); }),
@@ -64,7 +78,7 @@ void CashJournalWindow::列出收支日记账(const QString& 开始日期, const
     m_shownFirst = Fees::readDate(开始日期).value_or(today);
     m_shownLast = Fees::readDate(结束日期).value_or(today);
     try {
-        fillOrThrow(CashJournal::statement(m_shownFirst, m_shownLast));
+        fillOrThrow(description().statement({m_shownFirst, m_shownLast}));
     } catch (const db::Error& e) {
         model()->clear();
         Msg::failure(this, QStringLiteral("读取收支日记账"), e.message());
@@ -92,8 +106,7 @@ QList<QStringList> CashJournalWindow::日记账行() const {
 }
 
 QString CashJournalWindow::exportTitle() const {
-    return db::dateText(m_shownFirst) + QStringLiteral(" 至 ") + db::dateText(m_shownLast) +
-           QStringLiteral(" 收支日记账");
+    return description().titleFor({m_shownFirst, m_shownLast});
 }
 
 void CashJournalWindow::导出() {
@@ -101,7 +114,7 @@ void CashJournalWindow::导出() {
 }
 
 void CashJournalWindow::打印() {
-    Reports::open(this, 12, db::Statement());
+    Reports::open(this, description().reportNo, db::Statement());
 }
 
 namespace CashJournal {

@@ -1,6 +1,7 @@
 #pragma once
 // The cash journal window frm收支日记账: the journal of the days between
 // two pickers, exported or printed as shown.
+#include "ui/list/ListDescription.h"
 #include "ui/list/ListWindow.h"
 
 class DateBox;
@@ -10,6 +11,8 @@ class CashJournalWindow : public ListWindow {
 public:
     explicit CashJournalWindow(QWidget* parent = nullptr);
     static ListWindowConfig configuration();
+    // The list as the window, its report, its export and "report journal" know it.
+    static const ListDescription& description();
 
     // Rebuilds the journal from the first to the last day (date texts; an
     // empty one is today). When the database cannot be read the list is

@@ -18,20 +18,38 @@ const QString listWindowName = QStringLiteral("frm支付佣金");
 const QString editorName = QStringLiteral("frm支付佣金登记");
 } // namespace
 
+namespace {
+PeriodListConfig commissionPeriod() {
+    PeriodListConfig p;
+    p.fields = {PeriodField::keyword(QStringLiteral("介绍人姓名："))};
+    return p;
+}
+} // namespace
+
+const ListDescription& CommissionListWindow::description() {
+    static const ListDescription d = [] {
+        ListDescription d;
+        d.command = QStringLiteral("commissions");
+        d.window = listWindowName;
+        d.columns = {ListColumn::hiddenKey(), ListColumn::of(QStringLiteral("日期"), 90),
+                     ListColumn::of(QStringLiteral("介绍人姓名"), 100).centered(),
+                     ListColumn::of(QStringLiteral("支付金额"), 90).centered(),
+                     ListColumn::of(QStringLiteral("备注"), 320)};
+        d.reportNo = 11;
+        d.exportTitle = QStringLiteral("佣金支付记录表");
+        d.filters = ListFilter::Period | ListFilter::Name;
+        d.statement = [](const ListFilter& f) { return Commissions::listStatement(f.first, f.last, f.name); };
+        return d;
+    }();
+    return d;
+}
+
 ListWindowConfig CommissionListWindow::configuration() {
+    const ListDescription& d = description();
     ListWindowConfig c;
-    c.name = listWindowName;
     c.caption = QStringLiteral("支付佣金");
     c.listName = QStringLiteral("lvZhiFuYongJin");
     c.size = QSize(760, 480);
-    c.columns = {ListColumn::hiddenKey(), ListColumn::of(QStringLiteral("日期"), 90),
-                 ListColumn::of(QStringLiteral("介绍人姓名"), 100).centered(),
-                 ListColumn::of(QStringLiteral("支付金额"), 90).centered(),
-                 ListColumn::of(QStringLiteral("备注"), 320)};
-    c.query = [](ListWindow&) {
-        const auto [first, last] = Ledger::period(QString(), QString());
-        return Commissions::listStatement(first, last, QString());
-    };
     c.editorName = editorName;
     c.addCaption = QStringLiteral("添加支付记录");
     c.modifyCaption = QStringLiteral("修改支付记录");
@@ -42,30 +60,18 @@ ListWindowConfig CommissionListWindow::configuration() {
                  ListButton::modify(),
                  ListButton::remove(),
                  ListButton::separator(),
-                 ListButton::print(11),
-                 ListButton::exportList(QStringLiteral("佣金支付记录表")),
+                 ListButton::print(d.reportNo),
+                 ListButton::exportList(d.exportTitle),
                  ListButton::separator(),
                  ListButton::exit()};
     return c;
 }
 
-CommissionListWindow::CommissionListWindow(QWidget* parent) : ListWindow(configuration(), parent) {
-    const QDate today = QDate::currentDate();
-    FilterBar* bar = filterBar();
-    std::tie(m_first, m_last) = bar->addDateRange(QStringLiteral("查询日期："), today.addMonths(-1), today);
-    m_key = bar->addLineEdit(QStringLiteral("txtKey"), QStringLiteral("介绍人姓名："));
-    bar->addQueryButton([this] { 查询(); });
-}
+CommissionListWindow::CommissionListWindow(QWidget* parent)
+    : PeriodListWindow(description(), configuration(), commissionPeriod(), parent) {}
 
-void CommissionListWindow::列出支付佣金(const QString& 开始日期, const QString& 结束日期,
-                                        const QString& 关键字) {
-    const auto [first, last] = Ledger::period(开始日期, 结束日期);
-    fill(Commissions::listStatement(first, last, 关键字));
-}
-
-void CommissionListWindow::查询() {
-    列出支付佣金(db::dateText(m_first->date()), db::dateText(m_last->date()), m_key->text().trimmed());
-    m_key->clear();
+void CommissionListWindow::列出支付佣金(const QString& 开始日期, const QString& 结束日期, const QString& 关键字) {
+    fillPeriod(开始日期, 结束日期, 关键字);
 }
 
 LedgerEditorConfig CommissionEditor::configuration() {

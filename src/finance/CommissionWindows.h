@@ -3,7 +3,9 @@
 // payment editor frm支付佣金登记, which shows beside the payment the
 // children the chosen introducer brought.
 #include "LedgerEditor.h"
+#include "ui/list/ListDescription.h"
 #include "ui/list/ListWindow.h"
+#include "ui/list/PeriodListWindow.h"
 
 class ListModel;
 class MoneyBox;
@@ -12,24 +14,19 @@ class DateBox;
 class QLineEdit;
 class QTreeView;
 
-class CommissionListWindow : public ListWindow {
+class CommissionListWindow : public PeriodListWindow {
     Q_OBJECT
 public:
     explicit CommissionListWindow(QWidget* parent = nullptr);
     static ListWindowConfig configuration();
+    // The list as the window, its report, its export and "report commissions" know it.
+    static const ListDescription& description();
 
     // The payments from the first to the last day (date texts; empty: one
     // month before today, and today) whose introducer's name begins with
     // the keyword.
     void 列出支付佣金(const QString& 开始日期 = QString(), const QString& 结束日期 = QString(),
                       const QString& 关键字 = QString());
-
-private:
-    void 查询();
-
-    DateBox* m_first = nullptr;
-    DateBox* m_last = nullptr;
-    QLineEdit* m_key = nullptr;
 };
 
 class CommissionEditor : public LedgerEditor {

@@ -3,6 +3,7 @@
 // 幼儿收退费 it becomes; the statements of the fee list and its receipts.
 // No widgets here.
 #include "data/Statement.h"
+#include "records/FeeItems.h"
 
 #include <QDate>
 #include <QList>
@@ -10,10 +11,6 @@
 #include <optional>
 
 namespace Fees {
-
-// The ten fee items, in table order: the item columns of 幼儿收退费 and of
-// 收费标准 alike.
-const QStringList& 费用项目();
 
 // The texts of the entry form, as typed (money boxes with or without "￥").
 struct FeeForm {

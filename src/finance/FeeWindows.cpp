@@ -51,28 +51,49 @@ QStringList classNames() {
 
 // ---------------------------------------------------------------- the list
 
+namespace {
+PeriodListConfig feePeriod() {
+    PeriodListConfig p;
+    p.fields = {PeriodField::choice(ListFilter::Class, QStringLiteral("cmbBanJi"), QStringLiteral("班级名称："),
+                                    [] { return QStringList{Fees::allClasses()} + classNames(); }),
+                PeriodField::keyword(QStringLiteral("幼儿姓名："))};
+    return p;
+}
+} // namespace
+
+const ListDescription& FeeListWindow::description() {
+    static const ListDescription d = [] {
+        ListDescription d;
+        d.command = QStringLiteral("fees");
+        d.window = listWindowName;
+        d.columns = {ListColumn::hiddenKey(),
+                     ListColumn::of(QStringLiteral("日期"), 86).centered(),
+                     ListColumn::of(QStringLiteral("合计金额"), 76).centered(),
+                     ListColumn::of(QStringLiteral("班级名称"), 80).centered(),
+                     ListColumn::of(QStringLiteral("学号"), 50).centered(),
+                     ListColumn::of(QStringLiteral("学生姓名"), 70).centered()};
+        for (const QString& item : Fees::费用项目())
+            d.columns << ListColumn::of(item, 66).centered();
+        d.columns << ListColumn::of(QStringLiteral("退费"), 60).centered()
+                  << ListColumn::of(QStringLiteral("备注"), 160);
+        d.reportNo = 7;
+        d.exportTitle = QStringLiteral("收退费信息");
+        d.filters = ListFilter::Period | ListFilter::Class | ListFilter::Name;
+        d.statement = [](const ListFilter& f) {
+            return Fees::listStatement(f.first, f.last, f.name,
+                                       f.className.trimmed().isEmpty() ? Fees::allClasses() : f.className);
+        };
+        return d;
+    }();
+    return d;
+}
+
 ListWindowConfig FeeListWindow::configuration() {
+    const ListDescription& d = description();
     ListWindowConfig c;
-    c.name = listWindowName;
     c.caption = QStringLiteral("幼儿收退费");
     c.listName = QStringLiteral("lvYouErShouTuiFei");
     c.size = QSize(980, 560);
-    c.columns = {ListColumn::hiddenKey(),
-                 ListColumn::of(QStringLiteral("日期"), 86).centered(),
-                 ListColumn::of(QStringLiteral("合计金额"), 76).centered(),
-                 ListColumn::of(QStringLiteral("班级名称"), 80).centered(),
-                 ListColumn::of(QStringLiteral("学号"), 50).centered(),
-                 ListColumn::of(QStringLiteral("学生姓名"), 70).centered()};
-    for (const QString& item : Fees::费用项目())
-        c.columns << ListColumn::of(item, 66).centered();
-    c.columns << ListColumn::of(QStringLiteral("退费"), 60).centered()
-              << ListColumn::of(QStringLiteral("备注"), 160);
-    c.query = [](ListWindow& w) {
-        auto& self = static_cast<FeeListWindow&>(w);
-        const QDate today = QDate::currentDate();
-        return Fees::listStatement(today.addMonths(-1), today, QString(),
-                                   self.m_class ? self.m_class->currentText() : Fees::allClasses());
-    };
     c.deleteQuestion = QStringLiteral("确认删除所选幼儿收退费信息吗？");
     c.deleteSql = QStringLiteral("Delete  from [幼儿收退费] WHERE [ID] IN (");
     c.buttons = {ListButton::custom(QStringLiteral("收费"),
@@ -81,33 +102,18 @@ ListWindowConfig FeeListWindow::configuration() {
                  ListButton::separator(),
                  ListButton::custom(QStringLiteral("重打单据"),
                                     [](ListWindow& w) { static_cast<FeeListWindow&>(w).重打单据(); }),
-                 ListButton::print(7, QStringLiteral("打印汇总")),
-                 ListButton::exportList(QStringLiteral("收退费信息")),
+                 ListButton::print(d.reportNo, QStringLiteral("打印汇总")),
+                 ListButton::exportList(d.exportTitle),
                  ListButton::separator(),
                  ListButton::exit()};
     return c;
 }
 
-FeeListWindow::FeeListWindow(QWidget* parent) : ListWindow(configuration(), parent) {
-    const QDate today = QDate::currentDate();
-    FilterBar* bar = filterBar();
-    std::tie(m_first, m_last) = bar->addDateRange(QStringLiteral("查询日期："), today.addMonths(-1), today);
-    m_class = bar->addComboBox(QStringLiteral("cmbBanJi"), QStringLiteral("班级名称："),
-                               QStringList{Fees::allClasses()} + classNames());
-    m_key = bar->addLineEdit(QStringLiteral("txtKey"), QStringLiteral("幼儿姓名："));
-    bar->addQueryButton([this] { 查询(); });
-}
+FeeListWindow::FeeListWindow(QWidget* parent)
+    : PeriodListWindow(description(), configuration(), feePeriod(), parent) {}
 
 void FeeListWindow::列出幼儿收退费(const QString& 开始日期, const QString& 结束日期, const QString& 关键字) {
-    const QDate today = QDate::currentDate();
-    const QDate first = Fees::readDate(开始日期).value_or(today.addMonths(-1));
-    const QDate last = Fees::readDate(结束日期).value_or(today);
-    fill(Fees::listStatement(first, last, 关键字, m_class->currentText()));
-}
-
-void FeeListWindow::查询() {
-    列出幼儿收退费(db::dateText(m_first->date()), db::dateText(m_last->date()), m_key->text().trimmed());
-    m_key->clear();
+    fillPeriod(开始日期, 结束日期, 关键字);
 }
 
 void FeeListWindow::重打单据() {

@@ -2,7 +2,9 @@
 // Fee collection and refunds: the list window frm幼儿收退费 over the table
 // 幼儿收退费, and the entry window frm幼儿收退费设置 with the class tree on
 // the left and the fee form on the right.
+#include "ui/list/ListDescription.h"
 #include "ui/list/ListWindow.h"
+#include "ui/list/PeriodListWindow.h"
 
 #include <QDialog>
 
@@ -16,11 +18,13 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
-class FeeListWindow : public ListWindow {
+class FeeListWindow : public PeriodListWindow {
     Q_OBJECT
 public:
     explicit FeeListWindow(QWidget* parent = nullptr);
     static ListWindowConfig configuration();
+    // The list as the window, its report, its export and "report fees" know it.
+    static const ListDescription& description();
 
     // Fills the list with the fees from the first to the last day (date
     // texts; empty: one month before today, and today) whose child's name
@@ -29,14 +33,6 @@ public:
                         const QString& 关键字 = QString());
     // "重打单据": the receipts of the selected rows.
     void 重打单据();
-
-private:
-    void 查询();
-
-    DateBox* m_first = nullptr;
-    DateBox* m_last = nullptr;
-    QComboBox* m_class = nullptr;
-    QLineEdit* m_key = nullptr;
 };
 
 class FeeEntryWindow : public QDialog {

@@ -15,22 +15,44 @@ const QString listWindowName = QStringLiteral("frm借贷登记");
 const QString editorName = QStringLiteral("frm借贷登记记录");
 } // namespace
 
+namespace {
+PeriodListConfig loanPeriod() {
+    PeriodListConfig p;
+    p.fields = {PeriodField::choice(ListFilter::Item, QStringLiteral("cmbJieDai"), QStringLiteral("借贷类型："),
+                                    [] { return QStringList{Loans::allTypes()} + Loans::借贷类型(); }, 90)};
+    p.argument = ListFilter::Item;
+    return p;
+}
+} // namespace
+
+const ListDescription& LoanListWindow::description() {
+    static const ListDescription d = [] {
+        ListDescription d;
+        d.command = QStringLiteral("loans");
+        d.window = listWindowName;
+        d.columns = {ListColumn::hiddenKey(),
+                     ListColumn::of(QStringLiteral("日期"), 90),
+                     ListColumn::of(QStringLiteral("借贷类型"), 70).centered(),
+                     ListColumn::of(QStringLiteral("金额"), 90).centered(),
+                     ListColumn::of(QStringLiteral("相关人员"), 100).centered(),
+                     ListColumn::of(QStringLiteral("备注"), 300)};
+        d.reportNo = 4;
+        d.exportTitle = QStringLiteral("借贷信息记录表");
+        d.filters = ListFilter::Period | ListFilter::Item;
+        d.statement = [](const ListFilter& f) {
+            return Loans::listStatement(f.first, f.last, f.item.trimmed().isEmpty() ? Loans::allTypes() : f.item);
+        };
+        return d;
+    }();
+    return d;
+}
+
 ListWindowConfig LoanListWindow::configuration() {
+    const ListDescription& d = description();
     ListWindowConfig c;
-    c.name = listWindowName;
     c.caption = QStringLiteral("借贷登记");
     c.listName = QStringLiteral("lvJieDai");
     c.size = QSize(820, 480);
-    c.columns = {ListColumn::hiddenKey(),
-                 ListColumn::of(QStringLiteral("日期"), 90),
-                 ListColumn::of(QStringLiteral("借贷类型"), 70).centered(),
-                 ListColumn::of(QStringLiteral("金额"), 90).centered(),
-                 ListColumn::of(QStringLiteral("相关人员"), 100).centered(),
-                 ListColumn::of(QStringLiteral("备注"), 300)};
-    c.query = [](ListWindow&) {
-        const auto [first, last] = Ledger::period(QString(), QString());
-        return Loans::listStatement(first, last, Loans::allTypes());
-    };
     c.editorName = editorName;
     c.addCaption = QStringLiteral("添加借贷记录");
     c.modifyCaption = QStringLiteral("修改借贷记录");
@@ -41,30 +63,18 @@ ListWindowConfig LoanListWindow::configuration() {
                  ListButton::modify(),
                  ListButton::remove(),
                  ListButton::separator(),
-                 ListButton::print(4),
-                 ListButton::exportList(QStringLiteral("借贷信息记录表")),
+                 ListButton::print(d.reportNo),
+                 ListButton::exportList(d.exportTitle),
                  ListButton::separator(),
                  ListButton::exit()};
     return c;
 }
 
-LoanListWindow::LoanListWindow(QWidget* parent) : ListWindow(configuration(), parent) {
-    const QDate today = QDate::currentDate();
-    FilterBar* bar = filterBar();
-    std::tie(m_first, m_last) = bar->addDateRange(QStringLiteral("查询日期："), today.addMonths(-1), today);
-    m_type = bar->addComboBox(QStringLiteral("cmbJieDai"), QStringLiteral("借贷类型："),
-                              QStringList{Loans::allTypes()} + Loans::借贷类型(), 90);
-    bar->addQueryButton([this] { 查询(); });
-}
+LoanListWindow::LoanListWindow(QWidget* parent)
+    : PeriodListWindow(description(), configuration(), loanPeriod(), parent) {}
 
 void LoanListWindow::列出借贷登记(const QString& 开始日期, const QString& 结束日期, const QString& 类型) {
-    const auto [first, last] = Ledger::period(开始日期, 结束日期);
-    fill(Loans::listStatement(first, last, 类型.trimmed().isEmpty() ? Loans::allTypes() : 类型));
-}
-
-void LoanListWindow::查询() {
-    列出借贷登记(db::dateText(m_first->date()), db::dateText(m_last->date()),
-                 m_type->currentText().trimmed());
+    fillPeriod(开始日期, 结束日期, 类型);
 }
 
 LedgerEditorConfig LoanEditor::configuration() {

@@ -2,29 +2,26 @@
 // Loans: the list window frm借贷登记 over 借贷登记 and the record editor
 // frm借贷登记记录.
 #include "LedgerEditor.h"
+#include "ui/list/ListDescription.h"
 #include "ui/list/ListWindow.h"
+#include "ui/list/PeriodListWindow.h"
 
 class MoneyBox;
 class QComboBox;
 class DateBox;
 
-class LoanListWindow : public ListWindow {
+class LoanListWindow : public PeriodListWindow {
     Q_OBJECT
 public:
     explicit LoanListWindow(QWidget* parent = nullptr);
     static ListWindowConfig configuration();
+    // The list as the window, its report, its export and "report loans" know it.
+    static const ListDescription& description();
 
     // The loans from the first to the last day (date texts; empty: one month
     // before today, and today) of the type (empty: "所有类型").
     void 列出借贷登记(const QString& 开始日期 = QString(), const QString& 结束日期 = QString(),
                       const QString& 类型 = QString());
-
-private:
-    void 查询();
-
-    DateBox* m_first = nullptr;
-    DateBox* m_last = nullptr;
-    QComboBox* m_type = nullptr;
 };
 
 class LoanEditor : public LedgerEditor {

@@ -34,24 +34,51 @@ QStringList itemNamesOrNone() {
 
 // ---------------------------------------------------------------- the list
 
+namespace {
+PeriodListConfig otherPeriod() {
+    PeriodListConfig p;
+    p.fields = {PeriodField::choice(ListFilter::Item, QStringLiteral("cmbXiangMu"), QStringLiteral("收支项目："),
+                                    [] { return QStringList{OtherIncome::allItems()} + itemNamesOrNone(); }),
+                PeriodField::choice(
+                    ListFilter::Choice, QStringLiteral("cmbLeiXing"), QStringLiteral("类型："),
+                    [] { return QStringList{OtherIncome::allTypes()} + OtherIncome::types(); }, 70)};
+    p.argument = ListFilter::Item;
+    return p;
+}
+} // namespace
+
+const ListDescription& OtherIncomeListWindow::description() {
+    static const ListDescription d = [] {
+        ListDescription d;
+        d.command = QStringLiteral("other");
+        d.window = listWindowName;
+        d.columns = {ListColumn::hiddenKey(),
+                     ListColumn::of(QStringLiteral("日期"), 90),
+                     ListColumn::of(QStringLiteral("收支项目"), 110).centered(),
+                     ListColumn::of(QStringLiteral("类型"), 60).centered(),
+                     ListColumn::of(QStringLiteral("金额"), 90).centered(),
+                     ListColumn::of(QStringLiteral("备注"), 300)};
+        d.reportNo = 5;
+        d.exportTitle = QStringLiteral("其他收支信息记录表");
+        d.filters = ListFilter::Period | ListFilter::Item;
+        d.statement = [](const ListFilter& f) {
+            const auto orAll = [](const QString& text, const QString& all) {
+                return text.trimmed().isEmpty() ? all : text;
+            };
+            return OtherIncome::listStatement(f.first, f.last, orAll(f.item, OtherIncome::allItems()),
+                                              orAll(f.kind, OtherIncome::allTypes()));
+        };
+        return d;
+    }();
+    return d;
+}
+
 ListWindowConfig OtherIncomeListWindow::configuration() {
+    const ListDescription& d = description();
     ListWindowConfig c;
-    c.name = listWindowName;
     c.caption = QStringLiteral("其他收支");
     c.listName = QStringLiteral("lvQiTaShouZhi");
     c.size = QSize(820, 480);
-    c.columns = {ListColumn::hiddenKey(),
-                 ListColumn::of(QStringLiteral("日期"), 90),
-                 ListColumn::of(QStringLiteral("收支项目"), 110).centered(),
-                 ListColumn::of(QStringLiteral("类型"), 60).centered(),
-                 ListColumn::of(QStringLiteral("金额"), 90).centered(),
-                 ListColumn::of(QStringLiteral("备注"), 300)};
-    c.query = [](ListWindow& w) {
-        auto& self = static_cast<OtherIncomeListWindow&>(w);
-        const auto [first, last] = Ledger::period(QString(), QString());
-        return OtherIncome::listStatement(first, last, OtherIncome::allItems(),
-                                          self.m_type ? self.m_type->currentText() : OtherIncome::allTypes());
-    };
     c.editorName = editorName;
     c.addCaption = QStringLiteral("添加收支记录");
     c.modifyCaption = QStringLiteral("修改收支记录");
@@ -62,22 +89,15 @@ ListWindowConfig OtherIncomeListWindow::configuration() {
                  ListButton::modify(),
                  ListButton::remove(),
                  ListButton::separator(),
-                 ListButton::print(5),
-                 ListButton::exportList(QStringLiteral("其他收支信息记录表")),
+                 ListButton::print(d.reportNo),
+                 ListButton::exportList(d.exportTitle),
                  ListButton::separator(),
                  ListButton::exit()};
     return c;
 }
 
-OtherIncomeListWindow::OtherIncomeListWindow(QWidget* parent) : ListWindow(configuration(), parent) {
-    const QDate today = QDate::currentDate();
-    FilterBar* bar = filterBar();
-    std::tie(m_first, m_last) = bar->addDateRange(QStringLiteral("查询日期："), today.addMonths(-1), today);
-    m_item = bar->addComboBox(QStringLiteral("cmbXiangMu"), QStringLiteral("收支项目："),
-                              QStringList{OtherIncome::allItems()} + itemNamesOrNone());
-    m_type = bar->addComboBox(QStringLiteral("cmbLeiXing"), QStringLiteral("类型："),
-                              QStringList{OtherIncome::allTypes()} + OtherIncome::types(), 70);
-    bar->addQueryButton([this] { 查询(); });
+OtherIncomeListWindow::OtherIncomeListWindow(QWidget* parent)
+    : PeriodListWindow(description(), configuration(), otherPeriod(), parent) {
     // A double-click on an empty list says so, as the modify button does.
     list()->viewport()->installEventFilter(this);
 }
@@ -91,16 +111,8 @@ bool OtherIncomeListWindow::eventFilter(QObject* watched, QEvent* event) {
     return ListWindow::eventFilter(watched, event);
 }
 
-void OtherIncomeListWindow::列出其他收支(const QString& 开始日期, const QString& 结束日期,
-                                         const QString& 项目) {
-    const auto [first, last] = Ledger::period(开始日期, 结束日期);
-    const QString item = 项目.trimmed().isEmpty() ? OtherIncome::allItems() : 项目;
-    fill(OtherIncome::listStatement(first, last, item, m_type->currentText()));
-}
-
-void OtherIncomeListWindow::查询() {
-    列出其他收支(db::dateText(m_first->date()), db::dateText(m_last->date()),
-                 m_item->currentText().trimmed());
+void OtherIncomeListWindow::列出其他收支(const QString& 开始日期, const QString& 结束日期, const QString& 项目) {
+    fillPeriod(开始日期, 结束日期, 项目);
 }
 
 // -------------------------------------------------------------- the editor

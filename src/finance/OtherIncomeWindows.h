@@ -3,18 +3,22 @@
 // record editor frm其他收支登记, and the item window frm收支项目设置 in
 // which the items of 收支项目 are added and deleted.
 #include "LedgerEditor.h"
+#include "ui/list/ListDescription.h"
 #include "ui/list/ListWindow.h"
+#include "ui/list/PeriodListWindow.h"
 
 class MoneyBox;
 class QComboBox;
 class DateBox;
 class QLineEdit;
 
-class OtherIncomeListWindow : public ListWindow {
+class OtherIncomeListWindow : public PeriodListWindow {
     Q_OBJECT
 public:
     explicit OtherIncomeListWindow(QWidget* parent = nullptr);
     static ListWindowConfig configuration();
+    // The list as the window, its report, its export and "report other" know it.
+    static const ListDescription& description();
 
     // The records from the first to the last day (date texts; empty: one
     // month before today, and today) of the item (empty: "全部项目"), of the
@@ -24,14 +28,6 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    void 查询();
-
-    DateBox* m_first = nullptr;
-    DateBox* m_last = nullptr;
-    QComboBox* m_item = nullptr;
-    QComboBox* m_type = nullptr;
 };
 
 class OtherIncomeEditor : public LedgerEditor {

@@ -6,10 +6,11 @@
 #include "Overview.h"
 #include "OverviewWindow.h"
 #include "OwedFees.h"
-#include "app/CommandLine.h"
 #include "report/Export.h"
+#include "report/ReportPdf.h"
 #include "report/builders/ReportBuilders.h"
 #include "report/engine/ReportEngine.h"
+#include "ui/command/Commands.h"
 
 #include <QFileInfo>
 

@@ -4,9 +4,14 @@
 #include "OtherIncomeWindows.h"
 #include "OverviewWindow.h"
 #include "ui/WindowRegistry.h"
+#include "ui/list/ListDescription.h"
 
 // The windows of commissions, other income and expense, loans and the cash journal.
 void registerPaymentsWindows() {
+    Lists::add(CommissionListWindow::description());
+    Lists::add(OtherIncomeListWindow::description());
+    Lists::add(LoanListWindow::description());
+    Lists::add(CashJournalWindow::description());
     Windows::add(QStringLiteral("frm支付佣金"), [](QWidget* p) { return new CommissionListWindow(p); });
     Windows::add(QStringLiteral("frm支付佣金登记"), [](QWidget* p) { return new CommissionEditor(p); });
     Windows::add(QStringLiteral("frm其他收支"), [](QWidget* p) { return new OtherIncomeListWindow(p); });

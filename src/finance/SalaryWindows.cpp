@@ -33,24 +33,42 @@ const QString remarkText = QStringLiteral("支付工资");
 
 // ---------------------------------------------------------------- the list
 
+namespace {
+PeriodListConfig salaryPeriod() {
+    PeriodListConfig p;
+    p.fields = {PeriodField::keyword(QStringLiteral("教师姓名："))};
+    return p;
+}
+} // namespace
+
+const ListDescription& SalaryListWindow::description() {
+    static const ListDescription d = [] {
+        ListDescription d;
+        d.command = QStringLiteral("salaries");
+        d.window = SalaryNames::listWindow;
+        d.columns = {ListColumn::hiddenKey(), ListColumn::of(QStringLiteral("日期"), 86).centered(),
+                     ListColumn::of(QStringLiteral("合计金额"), 76).centered(),
+                     ListColumn::of(QStringLiteral("工号"), 50).centered(),
+                     ListColumn::of(QStringLiteral("教师姓名"), 76).centered()};
+        for (const QString& item : Salaries::工资项目())
+            d.columns << ListColumn::of(item, 70).centered();
+        d.columns << ListColumn::of(QStringLiteral("扣除"), 66).centered()
+                  << ListColumn::of(QStringLiteral("备注"), 200);
+        d.reportNo = 10;
+        d.exportTitle = QStringLiteral("工资支付记录");
+        d.filters = ListFilter::Period | ListFilter::Name;
+        d.statement = [](const ListFilter& f) { return Salaries::listStatement(f.first, f.last, f.name); };
+        return d;
+    }();
+    return d;
+}
+
 ListWindowConfig SalaryListWindow::configuration() {
+    const ListDescription& d = description();
     ListWindowConfig c;
-    c.name = SalaryNames::listWindow;
     c.caption = QStringLiteral("支付工资");
     c.listName = QStringLiteral("lvZhiFu");
     c.size = QSize(900, 520);
-    c.columns = {ListColumn::hiddenKey(), ListColumn::of(QStringLiteral("日期"), 86).centered(),
-                 ListColumn::of(QStringLiteral("合计金额"), 76).centered(),
-                 ListColumn::of(QStringLiteral("工号"), 50).centered(),
-                 ListColumn::of(QStringLiteral("教师姓名"), 76).centered()};
-    for (const QString& item : Salaries::工资项目())
-        c.columns << ListColumn::of(item, 70).centered();
-    c.columns << ListColumn::of(QStringLiteral("扣除"), 66).centered()
-              << ListColumn::of(QStringLiteral("备注"), 200);
-    c.query = [](ListWindow&) {
-        const QDate today = QDate::currentDate();
-        return Salaries::listStatement(today.addMonths(-1), today, QString());
-    };
     c.deleteQuestion = QStringLiteral("确认删除所选工资支付记录信息吗？");
     c.deleteSql = QStringLiteral("Delete  from [支付工资] WHERE [ID] IN (");
     c.buttons = {
@@ -58,33 +76,18 @@ ListWindowConfig SalaryListWindow::configuration() {
                            [](ListWindow& w) { Windows::openModal(SalaryNames::paymentWindow, &w); }),
         ListButton::remove(),
         ListButton::separator(),
-        ListButton::print(10),
-        ListButton::exportList(QStringLiteral("工资支付记录")),
+        ListButton::print(d.reportNo),
+        ListButton::exportList(d.exportTitle),
         ListButton::separator(),
         ListButton::exit()};
     return c;
 }
 
-SalaryListWindow::SalaryListWindow(QWidget* parent) : ListWindow(configuration(), parent) {
-    const QDate today = QDate::currentDate();
-    FilterBar* bar = filterBar();
-    std::tie(m_first, m_last) = bar->addDateRange(QStringLiteral("查询日期："), today.addMonths(-1), today);
-    m_key = bar->addLineEdit(QStringLiteral("txtKey"), QStringLiteral("教师姓名："));
-    bar->addQueryButton([this] { 查询(); });
-}
+SalaryListWindow::SalaryListWindow(QWidget* parent)
+    : PeriodListWindow(description(), configuration(), salaryPeriod(), parent) {}
 
 void SalaryListWindow::列出支付工资(const QString& 开始日期, const QString& 结束日期, const QString& 关键字) {
-    const QDate today = QDate::currentDate();
-    QDate first = QDate::fromString(开始日期, QStringLiteral("yyyy-MM-dd"));
-    QDate last = QDate::fromString(结束日期, QStringLiteral("yyyy-MM-dd"));
-    if (!first.isValid()) first = today.addMonths(-1);
-    if (!last.isValid()) last = today;
-    fill(Salaries::listStatement(first, last, 关键字));
-}
-
-void SalaryListWindow::查询() {
-    列出支付工资(db::dateText(m_first->date()), db::dateText(m_last->date()), m_key->text().trimmed());
-    m_key->clear();
+    fillPeriod(开始日期, 结束日期, 关键字);
 }
 
 // ------------------------------------------------------- the payment form

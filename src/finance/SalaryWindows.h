@@ -2,7 +2,9 @@
 // Salary payments: the list window frm支付工资 over 支付工资, and the
 // payment window frm支付工资登记 with the tree of departments and their
 // staff on the left and the payment form on the right.
+#include "ui/list/ListDescription.h"
 #include "ui/list/ListWindow.h"
+#include "ui/list/PeriodListWindow.h"
 
 #include <QDialog>
 
@@ -20,24 +22,19 @@ inline const QString listWindow = QStringLiteral("frm支付工资");
 inline const QString paymentWindow = QStringLiteral("frm支付工资登记");
 } // namespace SalaryNames
 
-class SalaryListWindow : public ListWindow {
+class SalaryListWindow : public PeriodListWindow {
     Q_OBJECT
 public:
     explicit SalaryListWindow(QWidget* parent = nullptr);
     static ListWindowConfig configuration();
+    // The list as the window, its report, its export and "report salaries" know it.
+    static const ListDescription& description();
 
     // Fills the list with the payments from the first to the last day (date
     // texts; empty: one month before today, and today) whose staff member's
     // name begins with the keyword.
     void 列出支付工资(const QString& 开始日期 = QString(), const QString& 结束日期 = QString(),
                       const QString& 关键字 = QString());
-
-private:
-    void 查询();
-
-    DateBox* m_first = nullptr;
-    DateBox* m_last = nullptr;
-    QLineEdit* m_key = nullptr;
 };
 
 class SalaryPaymentWindow : public QDialog {

@@ -41,12 +41,11 @@ void openByName(ListWindow& list, const QString& name) {
 }
 
 ListWindowConfig archiveConfig() {
-    ListWindowConfig c;
-    c.name = QStringLiteral("frm幼儿档案资料");
+    const ListDescription& d = ChildArchiveWindow::description();
+    ListWindowConfig c = d.config();
     c.caption = QStringLiteral("幼儿档案资料");
     c.listName = QStringLiteral("lvYouErDangan");
     c.size = QSize(900, 560);
-    c.columns = archiveColumns();
     c.keyField = QStringLiteral("学号");
     c.query = [](ListWindow& w) { return static_cast<ChildArchiveWindow&>(w).searchStatement(); };
     c.editorName = QStringLiteral("frm幼儿信息处理");
@@ -65,8 +64,8 @@ ListWindowConfig archiveConfig() {
         ListButton::custom(QStringLiteral("批量处理"),
                            [](ListWindow& w) { openByName(w, QStringLiteral("frm批量操作")); }),
         ListButton::separator(),
-        ListButton::exportList(QStringLiteral("学生档案信息")),
-        ListButton::print(1, QStringLiteral("打印资料表")),
+        ListButton::exportList(d.exportTitle),
+        ListButton::print(d.reportNo, QStringLiteral("打印资料表")),
         ListButton::print(0, QStringLiteral("打印资料卡")),
         ListButton::separator(),
         ListButton::exit(),
@@ -77,6 +76,24 @@ ListWindowConfig archiveConfig() {
     return c;
 }
 } // namespace
+
+const ListDescription& ChildArchiveWindow::description() {
+    static const ListDescription d = [] {
+        ListDescription d;
+        d.command = QStringLiteral("children");
+        d.window = QStringLiteral("frm幼儿档案资料");
+        d.columns = archiveColumns();
+        d.reportNo = 1;
+        d.exportTitle = QStringLiteral("学生档案信息");
+        d.filters = ListFilter::Class | ListFilter::Name;
+        d.statement = [](const ListFilter& f) {
+            return ChildArchiveQuery::statement(f.className, f.name,
+                                                f.kind.isEmpty() ? QStringLiteral("不限") : f.kind);
+        };
+        return d;
+    }();
+    return d;
+}
 
 ChildArchiveWindow::ChildArchiveWindow(QWidget* parent) : ListWindow(archiveConfig(), parent) {
     FilterBar* bar = filterBar();
@@ -96,7 +113,11 @@ ChildArchiveWindow::ChildArchiveWindow(QWidget* parent) : ListWindow(archiveConf
 }
 
 db::Statement ChildArchiveWindow::searchStatement() const {
-    return ChildArchiveQuery::statement(m_class->currentText(), m_name->text(), m_sex->currentText());
+    ListFilter f;
+    f.className = m_class->currentText();
+    f.name = m_name->text();
+    f.kind = m_sex->currentText();
+    return description().statement(f);
 }
 
 void ChildArchiveWindow::列出幼儿信息() {

@@ -1,4 +1,5 @@
 #pragma once
+#include "ui/list/ListDescription.h"
 #include "ui/list/ListWindow.h"
 
 #include <QHash>
@@ -13,6 +14,8 @@ class ChildArchiveWindow : public ListWindow {
     Q_OBJECT
 public:
     explicit ChildArchiveWindow(QWidget* parent = nullptr);
+    // The list as the window, its reports, its export and "report children" know it.
+    static const ListDescription& description();
 
     // Fills the list from the search bar.
     void 列出幼儿信息();

@@ -3,7 +3,7 @@
 #include "ImportCommands.h"
 
 #include "RosterImport.h"
-#include "app/CommandLine.h"
+#include "ui/command/Commands.h"
 
 namespace {
 

@@ -4,19 +4,32 @@ namespace {
 const char* const allIntroducers = "SELECT * FROM [介绍人]";
 }
 
+const ListDescription& IntroducerListWindow::description() {
+    static const ListDescription d = [] {
+        ListDescription d;
+        d.command = QStringLiteral("introducers");
+        d.window = QStringLiteral("frm介绍人信息");
+        d.columns = {ListColumn::number(),
+                     ListColumn::of(QStringLiteral("姓名"), 90),
+                     ListColumn::of(QStringLiteral("性别"), 50).centered(),
+                     ListColumn::of(QStringLiteral("联系电话"), 110),
+                     ListColumn::of(QStringLiteral("家庭住址"), 200),
+                     ListColumn::of(QStringLiteral("备注"), 200)};
+        d.reportNo = 3;
+        d.exportTitle = QStringLiteral("介绍人基本信息");
+        d.statement = [](const ListFilter&) { return db::Statement(allIntroducers); };
+        return d;
+    }();
+    return d;
+}
+
 ListWindowConfig IntroducerListWindow::configuration() {
-    ListWindowConfig c;
-    c.name = QStringLiteral("frm介绍人信息");
+    const ListDescription& d = description();
+    ListWindowConfig c = d.config();
     c.caption = QStringLiteral("介绍人信息");
     c.listName = QStringLiteral("lvJieShaoRen");
     c.size = QSize(760, 440);
-    c.columns = {ListColumn::number(),
-                 ListColumn::of(QStringLiteral("姓名"), 90),
-                 ListColumn::of(QStringLiteral("性别"), 50).centered(),
-                 ListColumn::of(QStringLiteral("联系电话"), 110),
-                 ListColumn::of(QStringLiteral("家庭住址"), 200),
-                 ListColumn::of(QStringLiteral("备注"), 200)};
-    c.query = [](ListWindow&) { return db::Statement(allIntroducers); };
+    c.query = [](ListWindow&) { return description().statement({}); };
     c.keepWhenEmpty = true;
     c.editorName = QStringLiteral("frm介绍人处理");
     c.addCaption = QStringLiteral("添加介绍人");
@@ -28,8 +41,8 @@ ListWindowConfig IntroducerListWindow::configuration() {
                  ListButton::modify(),
                  ListButton::remove(),
                  ListButton::separator(),
-                 ListButton::print(3).with(db::Statement(allIntroducers)),
-                 ListButton::exportList(QStringLiteral("介绍人基本信息")).with(db::Statement(allIntroducers)),
+                 ListButton::print(d.reportNo).with(d.statement({})),
+                 ListButton::exportList(d.exportTitle).with(d.statement({})),
                  ListButton::separator(),
                  ListButton::exit()};
     return c;

@@ -1,5 +1,6 @@
 #pragma once
 // The introducers: the list window frm介绍人信息 and the editor frm介绍人处理.
+#include "ui/list/ListDescription.h"
 #include "ui/list/ListWindow.h"
 #include "ui/list/RecordEditor.h"
 
@@ -8,6 +9,8 @@ class IntroducerListWindow : public ListWindow {
 public:
     explicit IntroducerListWindow(QWidget* parent = nullptr);
     static ListWindowConfig configuration();
+    // The list as the window, its report, its export and "report introducers" know it.
+    static const ListDescription& description();
 
     void 列出介绍人();
     void 删除介绍人();

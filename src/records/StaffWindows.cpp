@@ -42,16 +42,29 @@ QPushButton* plainButton(QWidget* parent, const QString& name, const QString& ca
 
 // ---------------------------------------------------------------- the list
 
+const ListDescription& StaffListWindow::description() {
+    static const ListDescription d = [] {
+        ListDescription d;
+        d.command = QStringLiteral("staff");
+        d.window = StaffNames::listWindow;
+        for (const QString& caption : listCaptions())
+            d.columns << ListColumn::of(caption, caption == QStringLiteral("工号") ? 60 : 90);
+        d.reportNo = 2;
+        d.exportTitle = QStringLiteral("教职工档案信息");
+        d.statement = [](const ListFilter&) { return StaffRecords::all(); };
+        return d;
+    }();
+    return d;
+}
+
 ListWindowConfig StaffListWindow::configuration() {
-    ListWindowConfig c;
-    c.name = StaffNames::listWindow;
+    const ListDescription& d = description();
+    ListWindowConfig c = d.config();
     c.caption = QStringLiteral("教职工档案资料");
     c.listName = QStringLiteral("lvJiaoGong");
     c.size = QSize(900, 520);
-    for (const QString& caption : listCaptions())
-        c.columns << ListColumn::of(caption, caption == QStringLiteral("工号") ? 60 : 90);
     c.keyField = QStringLiteral("工号");
-    c.query = [](ListWindow&) { return StaffRecords::all(); };
+    c.query = [](ListWindow&) { return description().statement({}); };
     c.keepWhenEmpty = true;
     c.editorName = StaffNames::editor;
     c.addCaption = StaffNames::addCaption;
@@ -63,8 +76,8 @@ ListWindowConfig StaffListWindow::configuration() {
                  ListButton::modify(),
                  ListButton::remove(),
                  ListButton::separator(),
-                 ListButton::print(2).with(StaffRecords::all()),
-                 ListButton::exportList(QStringLiteral("教职工档案信息")).with(StaffRecords::all()),
+                 ListButton::print(d.reportNo).with(d.statement({})),
+                 ListButton::exportList(d.exportTitle).with(d.statement({})),
                  ListButton::separator(),
                  ListButton::exit(),
                  ListButton::custom(QStringLiteral("导入"), [](ListWindow& w) {

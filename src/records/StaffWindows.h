@@ -4,6 +4,7 @@
 // photograph, the personal profile, the papers).
 #include "StaffRecords.h"
 #include "ui/list/EditorFrame.h"
+#include "ui/list/ListDescription.h"
 #include "ui/list/ListWindow.h"
 
 #include <QHash>
@@ -28,6 +29,8 @@ class StaffListWindow : public ListWindow {
 public:
     explicit StaffListWindow(QWidget* parent = nullptr);
     static ListWindowConfig configuration();
+    // The list as the window, its report, its export and "report staff" know it.
+    static const ListDescription& description();
 
     // (Re)fills the list with every staff record; called when the window
     // opens and after each insert.

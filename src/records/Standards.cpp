@@ -1,8 +1,7 @@
 #include "Standards.h"
 
+#include "FeeItems.h"
 #include "ui/MoneyBox.h"
-
-#include "finance/FeeEntry.h"
 
 const StandardKind& StandardKind::fees() {
     static const StandardKind kind{
