@@ -275,7 +275,7 @@ void outerSelect(std::vector<Token>& v, bool droppedIndexHint) {
     }
     if (!plainList && !droppedIndexHint) return;
     const QString key = keys().byTable.value(identName(v[t]));
-    if (key.isEmpty() || identName(v[t]) == QLatin1String("列表菜单")) return;
+    if (key.isEmpty() || identName(v[t]) == QStringLiteral("列表菜单")) return;
     int end = int(v.size());
     while (end > 0 && (v[end - 1].kind == Kind::Space || isPunct(v[end - 1], ';')))
         --end;

@@ -95,7 +95,7 @@ QList<TableSum> checksums(Connection& connection) {
     for (const QString& table : Dialect::schemaTables()) {
         const QString key = Dialect::keyColumn(table);
         QString order;
-        if (key.isEmpty() || table == QLatin1String("列表菜单")) {
+        if (key.isEmpty() || table == QStringLiteral("列表菜单")) {
             const Result cols = connection.query(Statement(QStringLiteral("SELECT * FROM [%1] LIMIT 0").arg(table)));
             QStringList all;
             for (int c = 1; c <= cols.columnCount(); ++c)

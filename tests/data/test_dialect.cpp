@@ -22,6 +22,7 @@ private Q_SLOTS:
             << "SELECT * FROM \"幼儿收退费\" WHERE \"ID\" IN (SELECT \"ID\" FROM \"幼儿收退费\" WHERE \"日期\" between $1 AND $2) ORDER BY \"ID\"";
         QTest::newRow("menu order") << "SELECT [名称] FROM [列表菜单] ORDER BY rowid"
                                     << "SELECT \"名称\" FROM \"列表菜单\" ORDER BY \"序号\"";
+        QTest::newRow("menu as stored") << "SELECT * FROM [列表菜单]" << "SELECT * FROM \"列表菜单\"";
         QTest::newRow("scan without index hint in key order")
             << "SELECT * FROM [借贷登记] NOT INDEXED WHERE [日期] between ? AND ?"
             << "SELECT * FROM \"借贷登记\"   WHERE \"日期\" between $1 AND $2 ORDER BY \"ID\"";

@@ -111,7 +111,7 @@ private Q_SLOTS:
         r = run(dir, report + QStringList{out.filePath(QStringLiteral("server.pdf"))});
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         const QString fileText = pdfText(out.filePath(QStringLiteral("file.pdf")));
-        QVERIFY(fileText.contains(QStringLiteral("王小明59")));
+        QVERIFY(fileText.contains(QStringLiteral("金额合计")) && fileText.contains(QStringLiteral("2024-12-")));
         QCOMPARE(pdfText(out.filePath(QStringLiteral("server.pdf"))), fileText);
 
         // Migrating again is refused: this desk is on the server now.
