@@ -382,6 +382,8 @@ Translated toPostgres(const QString& sqliteSql) {
         if (isWord(t, "rowid") || isWord(t, "_rowid_") || isWord(t, "oid")) {
             const QString key = keyColumn(tableFor(v, i));
             if (!key.isEmpty()) t.text = quoteIdent(key);
+        } else if (isWord(t, "IS") && next >= 0 && v[next].kind == Kind::Param) {
+            t.text = QStringLiteral("IS NOT DISTINCT FROM");
         } else if (isWord(t, "GLOB")) {
             t.text = QStringLiteral("#~#");
         } else if (isWord(t, "LIKE")) {

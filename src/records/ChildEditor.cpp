@@ -233,6 +233,7 @@ void ChildEditor::loadRecord() {
     db::Connection c = db::Connection::open();
     db::Result row = c.query(ChildRecords::recordStatement(tagNumber()));
     if (row.rowCount() == 0) return;
+    m_asLoaded = ChildRecords::rowValues(row);
     for (QLineEdit* e : m_texts)
         if (e) e->setText(row.text(e->property("Tag").toString()));
     m_notes->setPlainText(row.text(QStringLiteral("备注")));
@@ -291,7 +292,7 @@ void ChildEditor::store() {
     r.照片 = storePhoto();
     {
         db::Connection c = db::Connection::open();
-        ChildRecords::update(c, r);
+        ChildRecords::update(c, r, m_asLoaded);
     }
     updateListRow(r);
     Msg::info(this, QStringLiteral("修改成功。"));

@@ -36,6 +36,9 @@ private Q_SLOTS:
                                       "kg_int(kg_trim(\"学号\") ) AS i, kg_date(\"d\",'+1 day') AS d FROM t GROUP BY \"e\"";
         QTest::newRow("blob literal, == and GLOB") << "SELECT x'00ff' AS b FROM t WHERE a == 1 AND c GLOB 'A*'"
                                                    << "SELECT '\\x00ff'::bytea AS b FROM t WHERE a = 1 AND c #~# 'A*'";
+        QTest::newRow("unchanged row") << "UPDATE [班级] SET [描述]=? WHERE [ID]=? AND [描述] IS ? AND [班主任] IS NULL"
+                                       << "UPDATE \"班级\" SET \"描述\"=$1 WHERE \"ID\"=$2 AND \"描述\" IS NOT DISTINCT FROM $3 AND "
+                                          "\"班主任\" IS NULL";
         QTest::newRow("compaction") << "VACUUM" << "VACUUM ANALYZE";
         QTest::newRow("names by pinyin") << "SELECT [姓名] FROM [教职工档案] WHERE [性别]=? AND pinyin_match([姓名], ?)"
                                          << "SELECT \"姓名\" FROM \"教职工档案\" WHERE \"性别\"=$1 AND (\"姓名\" = ANY($2::text[])) "

@@ -5,6 +5,7 @@
 #include "data/Database.h"
 #include "data/ServerMode.h"
 #include "data/ServerSetup.h"
+#include "records/ChildRecord.h"
 
 #include <QTest>
 #include <thread>
@@ -64,6 +65,36 @@ private Q_SLOTS:
         const Result r = Connection::open().query(Statement("SELECT [学号],[姓名] FROM [幼儿档案] ORDER BY [学号]"));
         QCOMPARE(r.rowCount(), 2);
         QCOMPARE(r.textAt(1, 1), QStringLiteral("乙"));
+    }
+
+    void aStaleEditorOverwritesNothing() {
+        {
+            auto c = Connection::open();
+            addChild(c, QStringLiteral("张三"));
+        }
+        // This desk reads the record; another desk changes it, then deletes it.
+        auto desk = Connection::open();
+        const QVariantList asLoaded = ChildRecords::rowValues(desk.query(ChildRecords::recordStatement(1)));
+        ChildRecord mine;
+        mine.学号 = 1;
+        mine.texts.insert(QStringLiteral("姓名"), QStringLiteral("张三丰"));
+        Connection::openServer(m_dir->serverConnection())
+            .execute(Statement("UPDATE [幼儿档案] SET [联系电话]=? WHERE [学号]=1", {QStringLiteral("123")}));
+        try {
+            ChildRecords::update(desk, mine, asLoaded);
+            QFAIL("a changed record was overwritten");
+        } catch (const Error& e) {
+            QCOMPARE(e.message(), ChildRecords::staleRecordText());
+        }
+        Result r = desk.query(ChildRecords::recordStatement(1));
+        QCOMPARE(r.text(QStringLiteral("姓名")), QStringLiteral("张三"));
+        QCOMPARE(r.text(QStringLiteral("联系电话")), QStringLiteral("123"));
+        // Read again, the save goes through; a deleted record is said too.
+        ChildRecords::update(desk, mine, ChildRecords::rowValues(r));
+        QCOMPARE(desk.query(ChildRecords::recordStatement(1)).text(QStringLiteral("姓名")), QStringLiteral("张三丰"));
+        const QVariantList fresh = ChildRecords::rowValues(desk.query(ChildRecords::recordStatement(1)));
+        desk.execute(Statement("DELETE FROM [幼儿档案]"));
+        QVERIFY_THROWS_EXCEPTION(Error, ChildRecords::update(desk, mine, fresh));
     }
 
     void aConnectionLostMidSaveLeavesNothingAndSaysWhatToDo() {

@@ -50,7 +50,10 @@ private Q_SLOTS:
     void initUseCheckOff() {
         TestAppDir dir;
         ServerTestDatabase server;
-        ProgramRun r = run(dir, {QStringLiteral("server"), QStringLiteral("init"), server.connection()});
+        ProgramRun r = run(dir, {QStringLiteral("--help")});
+        for (const char* c : {"init", "migrate", "use", "off"})
+            QVERIFY2(r.out.contains(QStringLiteral("kindergarten server ") + QLatin1String(c)), c);
+        r = run(dir, {QStringLiteral("server"), QStringLiteral("init"), server.connection()});
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         QVERIFY(setting().isEmpty()); // init alone does not switch the desk
         // A database holding tables is not set up again.
