@@ -335,6 +335,25 @@ Translated toPostgres(const QString& sqliteSql) {
             if (k != param) v[k].text.clear();
         v[close].text = QStringLiteral("::text[]))");
     }
+    // "rowid IN (SELECT rowid FROM [t] WHERE c)" reads a period through its
+    // index on SQLite; the server's planner does that from "(c)" by itself,
+    // and better than by joining the table to itself.
+    for (int i = 0; i < int(v.size()); ++i) {
+        if (!isWord(v[i], "rowid")) continue;
+        int k[7];
+        k[0] = nextSig(v, i);
+        for (int n = 1; n < 7 && k[n - 1] >= 0; ++n)
+            k[n] = nextSig(v, k[n - 1]);
+        if (k[0] < 0 || k[5] < 0 || k[6] < 0) continue;
+        if (isWord(v[k[0]], "IN") && isPunct(v[k[1]], '(') && isWord(v[k[2]], "SELECT") && isWord(v[k[3]], "rowid") &&
+            isWord(v[k[4]], "FROM") && v[k[5]].kind == Kind::Ident && isWord(v[k[6]], "WHERE") &&
+            identName(v[k[5]]) == tableFor(v, i)) {
+            for (int n = i; n <= k[6]; ++n)
+                v[n].text.clear();
+            v[i].text = QStringLiteral("(");
+            v[i].kind = Kind::Other;
+        }
+    }
     for (int i = 0; i < int(v.size()); ++i) {
         Token& t = v[i];
         if (t.kind != Kind::Word) continue;

@@ -6,6 +6,7 @@
 //   ? parameters                  → $1, $2, …
 //   rowid                         → the table's key (ID, 学号, 工号; 序号 for 列表菜单)
 //   NOT INDEXED                   → dropped; the rows then come in key order
+//   rowid IN (SELECT rowid FROM [t] WHERE c) on t → (c)
 //   ifnull(a,b)                   → coalesce(a,b)
 //   max(a,b,…) / min(a,b,…)       → greatest / least (the aggregates stay)
 //   date/julianday/strftime/substr → kg_date/kg_julianday/kg_strftime/kg_substr,

@@ -19,7 +19,9 @@ private Q_SLOTS:
             << "SELECT Max([学号]) FROM [幼儿档案]" << "SELECT Max(\"学号\") AS \"Max([学号])\" FROM \"幼儿档案\"";
         QTest::newRow("rowid of each table")
             << "SELECT * FROM [幼儿收退费] WHERE rowid IN (SELECT rowid FROM [幼儿收退费] WHERE [日期] between ? AND ?) ORDER BY rowid"
-            << "SELECT * FROM \"幼儿收退费\" WHERE \"ID\" IN (SELECT \"ID\" FROM \"幼儿收退费\" WHERE \"日期\" between $1 AND $2) ORDER BY \"ID\"";
+            << "SELECT * FROM \"幼儿收退费\" WHERE ( \"日期\" between $1 AND $2) ORDER BY \"ID\"";
+        QTest::newRow("rowid of another table") << "SELECT [ID] FROM [班级] WHERE rowid IN (SELECT rowid FROM [部门] WHERE [ID]=1)"
+                                                << "SELECT \"ID\" FROM \"班级\" WHERE \"ID\" IN (SELECT \"ID\" FROM \"部门\" WHERE \"ID\"=1) ORDER BY \"ID\"";
         QTest::newRow("menu order") << "SELECT [名称] FROM [列表菜单] ORDER BY rowid"
                                     << "SELECT \"名称\" FROM \"列表菜单\" ORDER BY \"序号\"";
         QTest::newRow("menu as stored") << "SELECT * FROM [列表菜单]" << "SELECT * FROM \"列表菜单\"";
