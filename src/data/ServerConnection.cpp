@@ -90,17 +90,18 @@ struct Params {
             }
         }
         data.push_back(bytes);
-        values.push_back(null ? nullptr : nullptr);
+        values.push_back(nullptr); // a NULL, or pointed at its bytes by fix()
+        nulls.push_back(null);
         lengths.push_back(int(bytes.size()));
         formats.push_back(format);
         types.push_back(type);
-        if (!null) values.back() = data.back().constData();
     }
+    // Points each value at its bytes, once the list is complete.
     void fix() {
-        // The buffers may have moved while the list grew.
         for (size_t i = 0; i < data.size(); ++i)
-            if (values[i]) values[i] = data[i].constData();
+            values[i] = nulls[i] ? nullptr : data[i].constData();
     }
+    std::vector<bool> nulls;
 };
 
 QByteArray arrayLiteral(const QStringList& texts) {

@@ -97,6 +97,20 @@ TestAppDir::~TestAppDir() {
     }
 }
 
+void TestAppDir::takeDatabaseAway() {
+    if (!m_server.isEmpty())
+        db::ServerMode::setConnection(QStringLiteral("host=127.0.0.1 port=1 dbname=away connect_timeout=2"));
+    else
+        QFile::rename(databaseFile(), databaseFile() + QStringLiteral(".away"));
+}
+
+void TestAppDir::bringDatabaseBack() {
+    if (!m_server.isEmpty())
+        db::ServerMode::setConnection(m_server);
+    else
+        QFile::rename(databaseFile() + QStringLiteral(".away"), databaseFile());
+}
+
 bool testsOnServer() {
     return qEnvironmentVariable("KG_DB_ENGINE") == QLatin1String("postgres");
 }

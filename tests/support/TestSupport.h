@@ -70,6 +70,10 @@ public:
     QString databaseFile() const;
     // The server database's connection string; empty on SQLite.
     QString serverConnection() const { return m_server; }
+    // The installation's database out of reach (its file moved away, or its
+    // server unreachable), and back.
+    void takeDatabaseAway();
+    void bringDatabaseBack();
 
 private:
     QTemporaryDir m_dir;
