@@ -316,6 +316,13 @@ Translated toPostgres(const QString& sqliteSql) {
         return out;
     }
     std::vector<Token> v = tokenize(sqliteSql);
+    // SQLite's kinds of transaction: a server transaction takes its locks
+    // row by row as it writes.
+    if (const int first = nextSig(v, -1); first >= 0 && isWord(v[first], "BEGIN")) {
+        const int kind = nextSig(v, first);
+        if (kind >= 0 && (isWord(v[kind], "IMMEDIATE") || isWord(v[kind], "EXCLUSIVE") || isWord(v[kind], "DEFERRED")))
+            v[kind].text.clear();
+    }
     bool droppedIndexHint = false;
     // pinyin_match([c], ?) first, while the tokens are as written.
     for (int i = 0; i < int(v.size()); ++i) {

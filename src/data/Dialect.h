@@ -18,6 +18,7 @@
 //                                   (the columns' C collation folds ASCII letters only)
 //   x'hex'                        → '\xhex'::bytea
 //   VACUUM                        → VACUUM ANALYZE
+//   BEGIN IMMEDIATE|EXCLUSIVE     → BEGIN
 //   a IS ?                        → a IS NOT DISTINCT FROM $n
 //   pinyin_match([c], ?)          → ("c" = ANY(?::text[])); the caller replaces the
 //                                   typed text by the names of the column it finds

@@ -42,6 +42,7 @@ private Q_SLOTS:
                                        << "UPDATE \"班级\" SET \"描述\"=$1 WHERE \"ID\"=$2 AND \"描述\" IS NOT DISTINCT FROM $3 AND "
                                           "\"班主任\" IS NULL";
         QTest::newRow("compaction") << "VACUUM" << "VACUUM ANALYZE";
+        QTest::newRow("transaction kinds") << "BEGIN IMMEDIATE" << "BEGIN ";
         QTest::newRow("names by pinyin") << "SELECT [姓名] FROM [教职工档案] WHERE [性别]=? AND pinyin_match([姓名], ?)"
                                          << "SELECT \"姓名\" FROM \"教职工档案\" WHERE \"性别\"=$1 AND (\"姓名\" = ANY($2::text[])) "
                                             "ORDER BY \"工号\"";

@@ -8,6 +8,7 @@
 #include "data/ServerSetup.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -75,6 +76,25 @@ private Q_SLOTS:
         // The seed rows are there: the built-in operator signs in on the server.
         QCOMPARE(Connection::open().query(Statement("SELECT * FROM [列表菜单]")).rowCount(),
                  Connection::open(dir.databaseFile()).query(Statement("SELECT * FROM [列表菜单]")).rowCount());
+
+        // A roster imported on the server: all rows, numbered there.
+        const QString roster = dir.file(QStringLiteral("名单.csv"));
+        {
+            QFile f(roster);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QStringLiteral("姓名,性别,出生日期,班级,家长电话,备注\n"
+                                   "张三,男,2019-05-20,大一班,13800138000,\"接送：爷爷, 奶奶\"\n"
+                                   "李梅,女,2019/6/1,大一班,,\"两行\n备注\"\n")
+                        .toUtf8());
+        }
+        r = run(dir, {QStringLiteral("import"), QStringLiteral("children"), roster, QStringLiteral("--create-missing")});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        const Result children = Connection::open().query(Statement("SELECT [学号],[姓名],[出生年月],[备注] FROM [幼儿档案]"));
+        QCOMPARE(children.rowCount(), 2);
+        QCOMPARE(children.textAt(1, 1), QStringLiteral("李梅"));
+        QCOMPARE(children.textAt(1, 2), QStringLiteral("2019-06-01"));
+        QCOMPARE(children.textAt(1, 3), QStringLiteral("两行\n备注"));
+        QCOMPARE(children.at(1, 0).toLongLong(), 2);
 
         r = run(dir, {QStringLiteral("server"), QStringLiteral("off")});
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
