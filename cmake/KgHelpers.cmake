@@ -17,6 +17,7 @@ function(kg_test_support)
     target_compile_definitions(kg_test_support PUBLIC
         KG_INSTALLED_DB="${KG_APP_DIR}/Data/Data.db"
         KG_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+        KG_BINARY_DIR="${CMAKE_BINARY_DIR}"
         KG_EXECUTABLE="${KG_APP_DIR}/kindergarten")
     add_dependencies(kg_test_support installed_db app_files kindergarten)
 endfunction()

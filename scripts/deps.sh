@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
     cmake g++ make pkgconf ninja-build
     qt6-base-dev qt6-multimedia-dev qt6-charts-dev libqt6opengl6-dev qt6-translations-l10n
-    libsqlite3-dev zlib1g-dev libxlsxwriter-dev libminizip-dev libharfbuzz-dev libqpdf-dev libfontconfig-dev
+    libsqlite3-dev postgresql libpq-dev zlib1g-dev libxlsxwriter-dev libminizip-dev libharfbuzz-dev libqpdf-dev libfontconfig-dev
     unicode-data libbz2-dev
     fonts-noto-cjk fonts-arphic-ukai fonts-arphic-uming fonts-arphic-gbsn00lp fonts-arphic-gkai00mp
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good

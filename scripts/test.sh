@@ -11,6 +11,13 @@ bash scripts/build.sh
 # breaks one is seen.
 cmake --build build --target benchmarks -j "$(nproc)"
 export QT_QPA_PLATFORM=offscreen
+# A throwaway PostgreSQL cluster for the tests that run on a server too,
+# stopped and removed whatever happens. If it cannot start, the test command
+# fails: those tests are never skipped.
+pgdir=$(mktemp -d -t kg-pgcluster.XXXXXX)
+trap 'bash scripts/pgcluster.sh stop "$pgdir"' EXIT
+KG_PG_CONNINFO=$(bash scripts/pgcluster.sh start "$pgdir")
+export KG_PG_CONNINFO
 ctest --test-dir build --output-on-failure -j "$(nproc)"
 
 [ "${KG_SANITIZERS:-0}" = 1 ] || exit 0

@@ -4,6 +4,7 @@
 #include "data/AppPaths.h"
 #include "data/DatabaseCheck.h"
 #include "data/DatabaseFile.h"
+#include "data/ServerMode.h"
 #include "ui/command/Commands.h"
 
 #include <QDir>
@@ -75,6 +76,13 @@ int checkCommand(const QStringList& args) {
         cli::err(o.ok() ? QStringLiteral("多余的参数：%1").arg(o.positional.join(QLatin1Char(' ')))
                         : o.error);
         return 1;
+    }
+    if (const QString server = db::ServerMode::connection(); !server.isEmpty()) {
+        const DatabaseCheck::Result r = DatabaseCheck::checkServer(server);
+        for (const QString& p : r.problems)
+            cli::out(p);
+        if (r.ok()) cli::out(QStringLiteral("正常"));
+        return r.ok() ? 0 : 1;
     }
     // A journal a crash left is rolled back by SQLite first: what is checked
     // is the last committed state.

@@ -1,12 +1,16 @@
 #include "BackupFiles.h"
 #include "data/AppPaths.h"
+#include "data/Database.h"
 #include "data/DatabaseCheck.h"
 #include "data/DatabaseFile.h"
 #include "data/SafeFile.h"
 #include "data/IniFile.h"
 #include "data/Indexes.h"
+#include "data/ServerMode.h"
+#include "data/ServerSetup.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -71,7 +75,10 @@ bool writeBackup(const QByteArray& bytes, const QString& directory, const QStrin
 bool makeBackup(const QString& directory, const QString& base, bool unique, bool remember, const QDateTime& now,
                 const Progress& onProgress, QString* file, QString* error) {
     QByteArray bytes;
-    if (!DatabaseFile::snapshot(AppPaths::databaseFile(), &bytes, error)) return false;
+    const QString server = db::ServerMode::connection();
+    if (server.isEmpty() ? !DatabaseFile::snapshot(AppPaths::databaseFile(), &bytes, error)
+                         : !db::ServerSetup::snapshot(server, &bytes, error))
+        return false;
     if (onProgress) onProgress(50);
     if (!writeBackup(bytes, directory, base, unique, onProgress, file, error)) return false;
     if (remember &&
@@ -205,6 +212,46 @@ struct Lock {
 };
 } // namespace
 
+namespace {
+// A restore on the server: refused while another desk is connected; the
+// current data kept as a backup first; then every table emptied and filled
+// from the backup in one transaction.
+bool restoreOnServer(const QString& server, const QByteArray& bytes, const Progress& onProgress, QString* safety,
+                     QString* error) {
+    try {
+        db::Connection s = db::Connection::openServer(server);
+        const QStringList others = db::ServerSetup::otherDesks(s);
+        if (!others.isEmpty()) {
+            *error = QStringLiteral("其他电脑（%1）正在使用数据库，不能还原。请先在这些电脑上退出程序再试，现有数据没有改动。")
+                         .arg(others.join(QStringLiteral("、")));
+            return false;
+        }
+        if (!safetyCopy(QStringLiteral("还原前"), safety, error)) {
+            *error = QStringLiteral("还原前无法保存现有数据库的安全副本，没有还原：%1").arg(*error);
+            return false;
+        }
+        if (onProgress) onProgress(60);
+        // The backup is read from a copy: opening a file may add its indexes.
+        QTemporaryDir dir;
+        const QString copy = dir.filePath(QStringLiteral("restore.db"));
+        QFile out(copy);
+        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.flush()) {
+            *error = QStringLiteral("无法读取备份文件，没有还原：%1").arg(out.errorString());
+            return false;
+        }
+        out.close();
+        db::Connection file = db::Connection::open(copy);
+        db::ServerSetup::replaceAll(file, s);
+    } catch (const db::Error& e) {
+        if (safety) safety->clear();
+        *error = QStringLiteral("还原失败，现有数据没有改动：%1").arg(e.message());
+        return false;
+    }
+    if (onProgress) onProgress(100);
+    return true;
+}
+} // namespace
+
 bool restore(const QString& from, const Progress& onProgress, QString* safety, QString* error) {
     if (!isBackup(from)) {
         *error = QStringLiteral("所选文件不是备份文件（名称应以 .TanuBak 结尾）：%1").arg(from);
@@ -227,6 +274,8 @@ bool restore(const QString& from, const Progress& onProgress, QString* safety, Q
         }
     }
     if (onProgress) onProgress(20);
+    if (const QString server = db::ServerMode::connection(); !server.isEmpty())
+        return restoreOnServer(server, bytes, onProgress, safety, error);
 
     const QString database = AppPaths::databaseFile();
     Lock lock;

@@ -4,6 +4,7 @@
 #include "records/ImportCommands.h"
 
 void registerFinanceCommands();
+void registerServerCommands();
 
 // Each module adds its commands here.
 void registerAllCommands() {
@@ -14,4 +15,5 @@ void registerAllCommands() {
     registerReportCommand();
     registerFinanceCommands();
     registerImportCommands();
+    registerServerCommands();
 }

@@ -1,6 +1,8 @@
 #include "LoginDialog.h"
+#include "ConnectionDialog.h"
 #include "Updater.h"
 #include "data/Database.h"
+#include "data/ServerMode.h"
 #include "data/Digest.h"
 #include "data/IniFile.h"
 #include "data/Session.h"
@@ -86,6 +88,13 @@ LoginDialog::LoginDialog(QWidget* parent) : QDialog(parent) {
     cmdCancel = new QPushButton(QStringLiteral("取消(&C)"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
 
+    lbShuJuKu = new QLabel(this);
+    lbShuJuKu->setObjectName(QStringLiteral("lbShuJuKu"));
+    cmdLianJie = new QPushButton(QStringLiteral("连接设置…"), this);
+    cmdLianJie->setObjectName(QStringLiteral("cmdLianJie"));
+    cmdLianJie->hide();
+    connect(cmdLianJie, &QPushButton::clicked, this, &LoginDialog::editConnection);
+
     connect(cmdLogin, &QPushButton::clicked, this, &LoginDialog::login);
     // Enter anywhere in the window is the default button's one click: the
     // password field has no second connection of its own.
@@ -100,6 +109,12 @@ void LoginDialog::reload() {
     const QString last = Settings::read(QStringLiteral("登录"), QStringLiteral("上次登录用户")).trimmed();
     cmbUser->clear();
     m_factoryInUse = false;
+    const QString server = db::ServerMode::connection();
+    const QString where = db::ServerMode::describe(server);
+    lbShuJuKu->setText(QStringLiteral("数据库：") + where);
+    lbShuJuKu->setToolTip(lbShuJuKu->text());
+    lbShuJuKu->setStyleSheet(QString());
+    cmdLianJie->setVisible(false);
     try {
         auto c = db::Connection::open();
         auto r = c.query(db::Statement("SELECT * FROM [用户]"));
@@ -111,8 +126,15 @@ void LoginDialog::reload() {
             if (name == QStringLiteral("超级管理员") && r.text(QStringLiteral("密码")).trimmed() == factory)
                 m_factoryInUse = true;
         }
-    } catch (const db::Error&) {
-        // An unreadable database leaves the list empty.
+    } catch (const db::Error& e) {
+        // An unreadable database leaves the list empty; an unreachable
+        // server is said, with the way to its settings.
+        if (!server.isEmpty()) {
+            lbShuJuKu->setText(QStringLiteral("无法连接") + where);
+            lbShuJuKu->setToolTip(e.message());
+            lbShuJuKu->setStyleSheet(QStringLiteral("color: #8b0000"));
+            cmdLianJie->setVisible(true);
+        }
     }
     if (last.isEmpty() && cmbUser->count() > 0)
         cmbUser->setCurrentIndex(0);
@@ -133,7 +155,19 @@ void LoginDialog::layoutControls() {
     iLine1->setGeometry(8, kLineTop - shift, kWidth - 16, 2);
     cmdLogin->setGeometry(kWidth - 200, kButtonTop - shift, 88, kButtonHeight);
     cmdCancel->setGeometry(kWidth - 104, kButtonTop - shift, 88, kButtonHeight);
+    // Left of the buttons: the database, or 连接设置… above the failure.
+    const bool unreachable = cmdLianJie->isVisibleTo(this);
+    cmdLianJie->setGeometry(8, kButtonTop - shift, 88, kButtonHeight);
+    if (unreachable)
+        lbShuJuKu->setGeometry(48, kLineTop - shift - 17, kWidth - 56, 16);
+    else
+        lbShuJuKu->setGeometry(8, kButtonTop - shift, kWidth - 216, kButtonHeight);
     setFixedSize(kWidth, kFullHeight - shift);
+}
+
+void LoginDialog::editConnection() {
+    ConnectionDialog d(this);
+    if (d.exec() == QDialog::Accepted) reload();
 }
 
 void LoginDialog::login() {

@@ -29,6 +29,8 @@ Q_SIGNALS:
 
 public Q_SLOTS:
     void login();
+    // 连接设置…: the database server's connection, then the operators again.
+    void editConnection();
 
 private:
     void layoutControls();
@@ -40,5 +42,7 @@ private:
     QFrame* iLine1;
     QPushButton* cmdLogin;
     QPushButton* cmdCancel;
+    QLabel* lbShuJuKu;       // which database this desk is on
+    QPushButton* cmdLianJie; // 连接设置…, shown when the server cannot be reached
     bool m_factoryInUse = false;
 };

@@ -3,8 +3,11 @@
 #include "DatabaseFile.h"
 #include "Pinyin.h"
 #include "Indexes.h"
+#include "ServerConnection.h"
+#include "ServerMode.h"
 
 #include <QFileInfo>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 namespace db {
@@ -111,6 +114,10 @@ void bindValue(sqlite3* db, sqlite3_stmt* stmt, int position, const QVariant& va
 }
 
 Connection Connection::open(const QString& path) {
+    if (path.isEmpty()) {
+        const QString server = ServerMode::connection();
+        if (!server.isEmpty()) return openServer(server);
+    }
     const QString file = QFileInfo(path.isEmpty() ? AppPaths::databaseFile() : path).absoluteFilePath();
     sqlite3* db = nullptr;
     // READWRITE without CREATE: the installed file must exist. A connection
@@ -130,20 +137,28 @@ Connection Connection::open(const QString& path) {
     return connection;
 }
 
-Connection::Connection(Connection&& other) noexcept : m_db(other.m_db) {
+Connection::Connection(Connection&& other) noexcept : m_db(other.m_db), m_pg(other.m_pg) {
     other.m_db = nullptr;
+    other.m_pg = nullptr;
 }
 
 Connection& Connection::operator=(Connection&& other) noexcept {
     if (this != &other) {
-        if (m_db) sqlite3_close_v2(m_db);
+        this->~Connection();
         m_db = other.m_db;
+        m_pg = other.m_pg;
         other.m_db = nullptr;
+        other.m_pg = nullptr;
     }
     return *this;
 }
 
 Connection::~Connection() {
+    if (m_pg) {
+        // Closing the connection ends an open transaction without its changes.
+        PQfinish(m_pg);
+        m_pg = nullptr;
+    }
     if (m_db) {
         // An open transaction is rolled back when its connection is released.
         if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -152,6 +167,7 @@ Connection::~Connection() {
 }
 
 QString Connection::lastError() const {
+    if (m_pg) return QString::fromUtf8(PQerrorMessage(m_pg)).trimmed();
     return errorText(m_db);
 }
 
@@ -178,6 +194,7 @@ sqlite3_stmt* Connection::prepare(const Statement& statement) {
 }
 
 Result Connection::query(const Statement& statement) {
+    if (m_pg) return serverQuery(statement, nullptr);
     StmtGuard g{prepare(statement)};
     Result r;
     const int cols = sqlite3_column_count(g.s);
@@ -227,6 +244,11 @@ Result Connection::query(const Statement& statement) {
 }
 
 int Connection::execute(const Statement& statement) {
+    if (m_pg) {
+        int changed = 0;
+        serverQuery(statement, &changed);
+        return changed;
+    }
     StmtGuard g{prepare(statement)};
     int rc;
     while ((rc = sqlite3_step(g.s)) == SQLITE_ROW) {
@@ -242,9 +264,23 @@ void Connection::commit() {
     execute(Statement("COMMIT"));
 }
 void Connection::rollback() {
+    if (m_pg) {
+        if (PQtransactionStatus(m_pg) == PQTRANS_INTRANS || PQtransactionStatus(m_pg) == PQTRANS_INERROR)
+            PQclear(PQexec(m_pg, "ROLLBACK"));
+        return;
+    }
     if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 qint64 Connection::lastInsertId() const {
+    if (m_pg) {
+        // The numbering trigger keeps the key of the row it saw last.
+        PGresult* r = PQexec(m_pg, "SELECT current_setting('kg.last_id', true)");
+        const qint64 id = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1
+                              ? QByteArray(PQgetvalue(r, 0, 0)).toLongLong()
+                              : 0;
+        PQclear(r);
+        return id;
+    }
     return sqlite3_last_insert_rowid(m_db);
 }
 
@@ -268,20 +304,37 @@ QString PreparedInsert::sqlFor(const QString& table, int columns) {
 
 PreparedInsert::PreparedInsert(Connection& connection, const QString& table, int columns)
     : m_connection(connection) {
+    if (connection.m_pg) {
+        m_name = serverPrepare(connection.m_pg, sqlFor(table, columns));
+        m_values = QVariantList(columns);
+        return;
+    }
     const QByteArray sql = sqlFor(table, columns).toUtf8();
     if (sqlite3_prepare_v2(connection.m_db, sql.constData(), int(sql.size()), &m_stmt, nullptr) != SQLITE_OK)
         fail(connection.m_db);
 }
 
 PreparedInsert::~PreparedInsert() {
+    if (!m_name.isEmpty()) serverDeallocate(m_connection.m_pg, m_name);
     sqlite3_finalize(m_stmt);
 }
 
 void PreparedInsert::bind(int position, const QVariant& value) {
+    if (!m_name.isEmpty()) {
+        // Positions are kept as SQLite keeps them: bound values stay for the
+        // next run, a position out of range is an error.
+        if (position < 1 || position > m_values.size()) throw Error(QStringLiteral("column index out of range"));
+        m_values[position - 1] = value;
+        return;
+    }
     bindValue(m_connection.m_db, m_stmt, position, value);
 }
 
 void PreparedInsert::run() {
+    if (!m_name.isEmpty()) {
+        serverRunPrepared(m_connection.m_pg, m_name, m_values);
+        return;
+    }
     if (sqlite3_step(m_stmt) != SQLITE_DONE) fail(m_connection.m_db);
     sqlite3_reset(m_stmt);
 }

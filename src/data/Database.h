@@ -10,6 +10,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct pg_conn;
 
 namespace db {
 
@@ -79,12 +80,17 @@ private:
 // How long a statement waits for another program's write to end.
 constexpr int busyTimeoutMs = 2000;
 
-// One connection to an existing database file, closed when released.
+// One connection to an existing database, closed when released: a file
+// through SQLite, or a database on a PostgreSQL server through libpq (the
+// statements are then rewritten by Dialect.h on their way).
 class Connection {
 public:
     // Opens the file for reading and writing; a missing file is an error,
-    // never a new empty database. Without a path: the installed database.
+    // never a new empty database. Without a path: the installation's
+    // database, its own file or the server it is set to (ServerMode.h).
     static Connection open(const QString& path = QString());
+    // A database on a PostgreSQL server, by libpq connection string.
+    static Connection openServer(const QString& conninfo);
 
     Connection(Connection&& other) noexcept;
     Connection& operator=(Connection&& other) noexcept;
@@ -101,13 +107,19 @@ public:
     void rollback();
 
     qint64 lastInsertId() const;
+    // The SQLite handle; null on a server.
     sqlite3* handle() const { return m_db; }
+    pg_conn* serverHandle() const { return m_pg; }
+    bool isServer() const { return m_pg != nullptr; }
     QString lastError() const;
 
 private:
     explicit Connection(sqlite3* db) : m_db(db) {}
+    explicit Connection(pg_conn* pg) : m_pg(pg) {}
     sqlite3_stmt* prepare(const Statement& statement);
+    Result serverQuery(const Statement& statement, int* changed);
     sqlite3* m_db = nullptr;
+    pg_conn* m_pg = nullptr;
     friend class PreparedInsert;
 };
 
@@ -146,6 +158,9 @@ public:
 private:
     Connection& m_connection;
     sqlite3_stmt* m_stmt = nullptr;
+    // On a server: the prepared statement's name and the bound values.
+    QByteArray m_name;
+    QVariantList m_values;
 };
 
 // Binds one value: text, integer, real, date (as "yyyy-mm-dd"), bytes or NULL.

@@ -6,6 +6,7 @@
 #include "kg_schema.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <QUrl>
 #include <sqlite3.h>
@@ -220,6 +221,37 @@ Result check(const QString& path, Level level, bool atRest) {
     const QStringList foreign = foreignObjects(h.db, &error);
     r.problems << foreign;
     if (foreign.isEmpty() && !error.isEmpty()) r.problems << QStringLiteral("数据库结构读不出来：%1").arg(error);
+    return r;
+}
+
+Result checkServer(const QString& conninfo) {
+    Result r;
+    try {
+        db::Connection c = db::Connection::openServer(conninfo);
+        const db::Result columns = c.query(db::Statement(
+            "SELECT table_name, column_name FROM information_schema.columns WHERE table_schema = current_schema() "
+            "ORDER BY table_name, ordinal_position"));
+        QHash<QString, QStringList> present;
+        for (int i = 0; i < columns.rowCount(); ++i)
+            present[columns.textAt(i, 0)] << columns.textAt(i, 1);
+        for (const auto& [table, wanted] : schemaTables()) {
+            if (!present.contains(table)) {
+                r.problems << QStringLiteral("缺少数据表 [%1]").arg(table);
+                continue;
+            }
+            QStringList missing;
+            for (const QString& column : wanted)
+                if (!present[table].contains(column, Qt::CaseInsensitive)) missing << column;
+            if (!missing.isEmpty())
+                r.problems << QStringLiteral("数据表 [%1] 缺少字段：%2").arg(table, missing.join(QStringLiteral("、")));
+        }
+        if (!r.ok()) return r;
+        const db::Result operators =
+            c.query(db::Statement("SELECT [用户名] FROM [用户] WHERE [用户名]=?", {QStringLiteral("超级管理员")}));
+        if (operators.rowCount() == 0) r.problems << QStringLiteral("缺少内置操作员“超级管理员”");
+    } catch (const db::Error& e) {
+        r.problems << e.message();
+    }
     return r;
 }
 

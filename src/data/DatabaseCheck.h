@@ -24,6 +24,10 @@ struct Result {
 // at rest (a backup nobody writes) is read without locking or side files.
 Result check(const QString& path, Level level, bool atRest = false);
 
+// The same checks of a database on a PostgreSQL server (by connection
+// string): every table and column of the schema, the built-in operator.
+Result checkServer(const QString& conninfo);
+
 // The schema's tables and their columns, in order.
 QList<QPair<QString, QStringList>> schemaTables();
 

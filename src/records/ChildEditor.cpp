@@ -233,6 +233,7 @@ void ChildEditor::loadRecord() {
     db::Connection c = db::Connection::open();
     db::Result row = c.query(ChildRecords::recordStatement(tagNumber()));
     if (row.rowCount() == 0) return;
+    m_asLoaded = ChildRecords::rowValues(row);
     for (QLineEdit* e : m_texts)
         if (e) e->setText(row.text(e->property("Tag").toString()));
     m_notes->setPlainText(row.text(QStringLiteral("备注")));
@@ -261,13 +262,22 @@ QString ChildEditor::storePhoto() {
     return stored;
 }
 
+namespace {
+QString numberChangedNote(const QString& shown, qint64 number) {
+    if (shown.isEmpty() || shown == QString::number(number)) return {};
+    return QStringLiteral("\n\n学号 %1 已被其他电脑使用，本档案的学号为 %2。").arg(shown).arg(number);
+}
+} // namespace
+
 qint64 ChildEditor::insertRecord() {
     ChildRecord r = record();
     r.照片 = storePhoto();
     db::Connection c = db::Connection::open();
     const qint64 number = ChildRecords::insert(c, r);
+    // The number is taken when saving: another desk may have taken the one shown.
+    const QString shown = text(0)->text().trimmed();
     Msg::info(this, QStringLiteral("成功添加幼儿 ") + r.text(QStringLiteral("姓名")) +
-                        QStringLiteral(" 的档案资料"));
+                        QStringLiteral(" 的档案资料") + numberChangedNote(shown, number));
     return number;
 }
 
@@ -282,7 +292,7 @@ void ChildEditor::store() {
     r.照片 = storePhoto();
     {
         db::Connection c = db::Connection::open();
-        ChildRecords::update(c, r);
+        ChildRecords::update(c, r, m_asLoaded);
     }
     updateListRow(r);
     Msg::info(this, QStringLiteral("修改成功。"));

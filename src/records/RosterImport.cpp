@@ -6,6 +6,7 @@
 #include "data/TypedDate.h"
 
 #include <QStringEncoder>
+#include <memory>
 #include <sqlite3.h>
 #include <vector>
 
@@ -463,6 +464,11 @@ private:
 class RecordInsert {
 public:
     RecordInsert(db::Connection& conn, const QString& table, int columns) : m_db(conn.handle()) {
+        // On a server the rows go through the data layer's prepared insert.
+        if (conn.isServer()) {
+            m_server = std::make_unique<db::PreparedInsert>(conn, table, columns);
+            return;
+        }
         const QByteArray sql = db::PreparedInsert::sqlFor(table, columns).toUtf8();
         if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &m_stmt, nullptr) != SQLITE_OK)
             throw db::Error(QString::fromUtf8(sqlite3_errmsg(m_db)));
@@ -478,6 +484,10 @@ public:
         m_end = m_buffer.data();
     }
     void text(int position, const QString& value) {
+        if (m_server) {
+            m_server->bindText(position, value);
+            return;
+        }
         if (value.isEmpty()) {
             check(sqlite3_bind_text(m_stmt, position, "", 0, SQLITE_STATIC));
             return;
@@ -488,6 +498,10 @@ public:
     }
     // yyyy-mm-dd, as every date is stored; for no date what the editors store.
     void date(int position, const QDate& day) {
+        if (m_server) {
+            m_server->bindDate(position, day);
+            return;
+        }
         char t[10];
         if (!isoDate(day, t)) {
             db::bindValue(m_db, m_stmt, position, QVariant(day));
@@ -496,6 +510,10 @@ public:
         check(sqlite3_bind_text(m_stmt, position, t, 10, SQLITE_TRANSIENT));
     }
     void run() {
+        if (m_server) {
+            m_server->run();
+            return;
+        }
         if (sqlite3_step(m_stmt) != SQLITE_DONE) {
             const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
             sqlite3_reset(m_stmt);
@@ -510,6 +528,7 @@ private:
     }
     sqlite3* m_db;
     sqlite3_stmt* m_stmt = nullptr;
+    std::unique_ptr<db::PreparedInsert> m_server;
     QStringEncoder m_encoder{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
     std::vector<char> m_buffer;
     char* m_end = nullptr;

@@ -342,11 +342,16 @@ void StaffEditor::store() {
     StaffRecord r = record();
     r.照片 = storePhoto();
     if (isAdding()) {
-        StaffRecords::insert(r);
+        const QString shown = text(0)->text().trimmed();
+        const qint64 number = StaffRecords::insert(r);
         if (auto* list = qobject_cast<StaffListWindow*>(openListWindow(StaffNames::listWindow)))
             list->列出教职工信息();
+        // The number is taken when saving: another desk may have taken the one shown.
+        const QString changed = shown.isEmpty() || shown == QString::number(number)
+                                    ? QString()
+                                    : QStringLiteral("\n\n工号 %1 已被其他电脑使用，本档案的工号为 %2。").arg(shown).arg(number);
         Msg::info(this, QStringLiteral("成功添加教职工 ") + r.text(QStringLiteral("姓名")) +
-                            QStringLiteral(" 的档案资料"));
+                            QStringLiteral(" 的档案资料") + changed);
         return;
     }
     StaffRecords::update(r);

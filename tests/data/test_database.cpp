@@ -39,7 +39,7 @@ private Q_SLOTS:
         auto c = Connection::open();
         const Result r = c.query(Statement(
             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
-            "SELECT i, i + 0.5, '幼儿' || i || ' é', CASE WHEN i % 2 THEN NULL ELSE x'00ff' END, '' FROM n"));
+            "SELECT i, i + 0.5, '幼儿' || i || ' é', CASE WHEN i % 2 = 1 THEN NULL ELSE x'00ff' END, '' FROM n"));
         QCOMPARE(r.rowCount(), 3000);
         for (int row = 0; row < r.rowCount(); ++row) {
             const int i = row + 1;
@@ -92,18 +92,22 @@ private Q_SLOTS:
     void failuresCarrySqliteText_data() {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("fragment");
-        QTest::newRow("missing table") << "SELECT * FROM [没有的表]" << "no such table: 没有的表";
-        QTest::newRow("syntax") << "SELEC 1" << "syntax error";
+        QTest::addColumn<QString>("serverFragment");
+        QTest::newRow("missing table") << "SELECT * FROM [没有的表]" << "no such table: 没有的表"
+                                       << "relation \"没有的表\" does not exist";
+        QTest::newRow("syntax") << "SELEC 1" << "syntax error" << "syntax error";
     }
     void failuresCarrySqliteText() {
         QFETCH(QString, sql);
         QFETCH(QString, fragment);
+        QFETCH(QString, serverFragment);
         auto c = Connection::open();
         try {
             c.query(Statement(sql));
             QFAIL("no error");
         } catch (const Error& e) {
-            QVERIFY2(e.message().contains(fragment), qPrintable(e.message()));
+            // The engine's own text, either engine's.
+            QVERIFY2(e.message().contains(testsOnServer() ? serverFragment : fragment), qPrintable(e.message()));
         }
     }
 
@@ -139,6 +143,7 @@ private Q_SLOTS:
         const QString path = m_dir->file(QStringLiteral("Data/none.db"));
         QVERIFY_THROWS_EXCEPTION(Error, Connection::open(path));
         QVERIFY(!QFile::exists(path));
+        if (testsOnServer()) return; // the installation's database is on the server
         QFile::remove(AppPaths::databaseFile());
         QVERIFY_THROWS_EXCEPTION(Error, Connection::open());
         QVERIFY(!QFile::exists(AppPaths::databaseFile()));

@@ -410,10 +410,9 @@ void TestFeeWindows::failedReadKeepsTheAmountsAndZeroHasNoSign() {
     box(e.get(), 13)->setText("￥0.80"); // 0.7 + 0.1 - 0.8 is a hair below zero
     QCOMPARE(box(e.get(), 14)->text(), QString("￥0.00"));
 
-    const QString file = AppPaths::databaseFile();
-    QVERIFY(QFile::rename(file, file + ".away"));
+    m_app->takeDatabaseAway();
     pick(e.get(), 0, 0);
-    QVERIFY(QFile::rename(file + ".away", file));
+    m_app->bringDatabaseBack();
     QCOMPARE(box(e.get(), 3)->text(), QString("￥0.70"));
     QCOMPARE(box(e.get(), 4)->text(), QString("￥0.10"));
     QCOMPARE(box(e.get(), 13)->text(), QString("￥0.80"));

@@ -3,6 +3,8 @@
 #include <memory>
 #include "data/AppPaths.h"
 #include "data/Indexes.h"
+#include "data/ServerMode.h"
+#include "data/ServerSetup.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -67,6 +69,81 @@ TestAppDir::TestAppDir() {
     QDir().mkpath(file(QStringLiteral("Background")));
     if (QFile::exists(bg)) QFile::copy(bg, file(QStringLiteral("Background/Background.jpg")));
     AppPaths::setAppDir(m_dir.path());
+    if (testsOnServer()) {
+        static int made = 0;
+        m_serverDb = QStringLiteral("kg_%1_%2").arg(QCoreApplication::applicationPid()).arg(++made);
+        const QString admin = testClusterConnection();
+        db::Connection::openServer(admin).execute(
+            db::Statement(QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE template0 ENCODING 'UTF8' "
+                                         "LC_COLLATE 'C' LC_CTYPE 'C'")
+                              .arg(m_serverDb)));
+        m_server = db::ServerSetup::withDatabase(admin, m_serverDb);
+        auto server = db::Connection::openServer(m_server);
+        db::ServerSetup::installSchema(server);
+        auto file = db::Connection::open(databaseFile());
+        db::ServerSetup::copyRows(file, server);
+        db::ServerMode::setConnection(m_server);
+    }
+}
+
+TestAppDir::~TestAppDir() {
+    if (!m_serverDb.isEmpty()) {
+        try {
+            db::Connection::openServer(testClusterConnection())
+                .execute(db::Statement(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(m_serverDb)));
+        } catch (const db::Error& e) {
+            qWarning("%s", qPrintable(e.message()));
+        }
+    }
+}
+
+void TestAppDir::takeDatabaseAway() {
+    if (!m_server.isEmpty())
+        db::ServerMode::setConnection(QStringLiteral("host=127.0.0.1 port=1 dbname=away connect_timeout=2"));
+    else
+        QFile::rename(databaseFile(), databaseFile() + QStringLiteral(".away"));
+}
+
+void TestAppDir::bringDatabaseBack() {
+    if (!m_server.isEmpty())
+        db::ServerMode::setConnection(m_server);
+    else
+        QFile::rename(databaseFile() + QStringLiteral(".away"), databaseFile());
+}
+
+bool testsOnServer() {
+    return qEnvironmentVariable("KG_DB_ENGINE") == QLatin1String("postgres");
+}
+
+QString testClusterConnection() {
+    QString conninfo = qEnvironmentVariable("KG_PG_CONNINFO");
+    if (conninfo.isEmpty()) {
+        QFile f(QStringLiteral(KG_BINARY_DIR "/pgcluster/conninfo"));
+        if (f.open(QIODevice::ReadOnly)) conninfo = QString::fromUtf8(f.readAll()).trimmed();
+    }
+    if (conninfo.isEmpty())
+        qFatal("No PostgreSQL test cluster: run scripts/test.sh, or start one with scripts/pgcluster.sh and set "
+               "KG_PG_CONNINFO");
+    return conninfo;
+}
+
+ServerTestDatabase::ServerTestDatabase() {
+    static int made = 0;
+    m_name = QStringLiteral("kg_%1_e%2").arg(QCoreApplication::applicationPid()).arg(++made);
+    const QString admin = testClusterConnection();
+    db::Connection::openServer(admin).execute(db::Statement(
+        QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C'")
+            .arg(m_name)));
+    m_conninfo = db::ServerSetup::withDatabase(admin, m_name);
+}
+
+ServerTestDatabase::~ServerTestDatabase() {
+    try {
+        db::Connection::openServer(testClusterConnection())
+            .execute(db::Statement(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(m_name)));
+    } catch (const db::Error& e) {
+        qWarning("%s", qPrintable(e.message()));
+    }
 }
 
 QString TestAppDir::file(const QString& relative) const {

@@ -56,15 +56,49 @@ private:
 
 // A private application directory holding a fresh copy of the installed
 // database (and the default background picture); AppPaths points at it.
+// With KG_DB_ENGINE=postgres in the environment the installation is set to a
+// fresh database of its own on the test cluster (KG_PG_CONNINFO, or the one
+// the test run started), made from that copy; it is dropped afterwards.
 class TestAppDir {
 public:
     TestAppDir();
+    ~TestAppDir();
+    TestAppDir(const TestAppDir&) = delete;
+    TestAppDir& operator=(const TestAppDir&) = delete;
     QString path() const { return m_dir.path(); }
     QString file(const QString& relative) const;
     QString databaseFile() const;
+    // The server database's connection string; empty on SQLite.
+    QString serverConnection() const { return m_server; }
+    // The installation's database out of reach (its file moved away, or its
+    // server unreachable), and back.
+    void takeDatabaseAway();
+    void bringDatabaseBack();
 
 private:
     QTemporaryDir m_dir;
+    QString m_server;
+    QString m_serverDb;
+};
+
+// Whether the tests run on the PostgreSQL engine (KG_DB_ENGINE=postgres).
+bool testsOnServer();
+// The test cluster's connection string (to its postgres database); fails the
+// test run when there is none.
+QString testClusterConnection();
+// A fresh empty database on the test cluster, dropped with the object.
+class ServerTestDatabase {
+public:
+    ServerTestDatabase();
+    ~ServerTestDatabase();
+    ServerTestDatabase(const ServerTestDatabase&) = delete;
+    ServerTestDatabase& operator=(const ServerTestDatabase&) = delete;
+    QString connection() const { return m_conninfo; }
+    QString name() const { return m_name; }
+
+private:
+    QString m_name;
+    QString m_conninfo;
 };
 
 // One statement on the test installation's database, each on a connection

@@ -319,7 +319,7 @@ private slots:
         QSignalSpy spy(&w, &ListWindow::filled);
         w.show();
         QCOMPARE(spy.count(), 1);
-        QVERIFY(QFile::remove(app->databaseFile()));
+        app->takeDatabaseAway();
         QVERIFY(!w.refill());
         QCOMPARE(w.model()->rowCount(), 1);
         QVERIFY(msgs->shown.isEmpty());
