@@ -93,6 +93,14 @@ int main(int argc, char** argv) {
 
     QElapsedTimer t;
     t.start();
+    {
+        db::Connection c = db::Connection::open();
+        const db::Result r = c.query(db::Statement("SELECT * FROM [班级]"));
+        (void)r;
+    }
+    const double layer = t.nsecsElapsed() / 1e6;
+
+    t.restart();
     ClassListWindow w;
     w.show(); // fills the list
     QApplication::processEvents();
@@ -120,6 +128,7 @@ int main(int argc, char** argv) {
 
     std::printf("rows in 班级:                          %d (list shows %d before the delete)\n", rows, count);
     std::printf("raw SQLite query, all rows and columns: %8.1f ms\n", raw);
+    std::printf("database layer, the same query:         %8.1f ms\n", layer);
     std::printf("class list window opened and painted:   %8.1f ms\n", shown);
     std::printf("列出班级 (refill):                      %8.1f ms\n", refill);
     std::printf("scroll to the last row and paint:       %8.1f ms\n", scroll);

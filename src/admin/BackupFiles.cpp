@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace BackupFiles {
 
@@ -278,6 +279,15 @@ bool restore(const QString& from, const Progress& onProgress, QString* safety, Q
         return restoreOnServer(server, bytes, onProgress, safety, error);
 
     const QString database = AppPaths::databaseFile();
+    // The new file takes the database's place in its folder: a folder that
+    // cannot be written (a read-only program folder or disk) is said as
+    // such before anything is copied.
+    const QString folder = QFileInfo(database).absolutePath();
+    if (::access(QFile::encodeName(folder).constData(), W_OK) != 0) {
+        *error = QStringLiteral("数据库所在的文件夹“%1”不能写入：%2。没有还原，现有数据没有改动。")
+                     .arg(QDir::toNativeSeparators(folder), SafeFile::reason(errno));
+        return false;
+    }
     Lock lock;
     bool damaged = false;
     if (QFileInfo::exists(database)) {

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <libpq-fe.h>
 #include <sqlite3.h>
+#include <algorithm>
+#include <sys/mman.h>
 
 namespace db {
 
@@ -24,6 +26,29 @@ QString errorText(sqlite3* db) {
 
 [[noreturn]] void fail(sqlite3* db) {
     throw Error(errorText(db));
+}
+
+// Appends a cell's bytes to the result's buffer. A large result grows its
+// buffer fourfold at a time and asks for huge pages: each first touch of a
+// fresh page costs a fault, and a list of 100,000 rows otherwise spends
+// more time in those faults and in copying the buffer as it grows than
+// SQLite takes to read the rows.
+void appendBytes(QByteArray& bytes, const char* p, int n) {
+    const qsizetype need = bytes.size() + n;
+    if (need > bytes.capacity()) {
+        constexpr qsizetype huge = qsizetype(2) << 20;
+        qsizetype capacity = std::max<qsizetype>(need, std::max<qsizetype>(64 * 1024, bytes.capacity() * 4));
+        if (capacity >= 2 * huge) capacity = (capacity + huge - 1) / huge * huge;
+        bytes.reserve(capacity);
+#ifdef MADV_HUGEPAGE
+        if (capacity >= 2 * huge) {
+            const auto begin = (quintptr(bytes.data()) + huge - 1) / huge * huge;
+            const auto end = (quintptr(bytes.data()) + quintptr(bytes.capacity())) / huge * huge;
+            if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+        }
+#endif
+    }
+    bytes.append(p, n);
 }
 
 struct StmtGuard {
@@ -221,7 +246,7 @@ Result Connection::query(const Statement& statement) {
                 const int n = sqlite3_column_bytes(g.s, c);
                 cell.type = Result::Type::Text;
                 cell.span = {quint32(r.m_bytes.size()), quint32(n)};
-                r.m_bytes.append(p, n);
+                appendBytes(r.m_bytes, p, n);
                 break;
             }
             case SQLITE_BLOB: {
@@ -229,7 +254,7 @@ Result Connection::query(const Statement& statement) {
                 const int n = sqlite3_column_bytes(g.s, c);
                 cell.type = Result::Type::Blob;
                 cell.span = {quint32(r.m_bytes.size()), quint32(n)};
-                r.m_bytes.append(p, n);
+                appendBytes(r.m_bytes, p, n);
                 break;
             }
             default:

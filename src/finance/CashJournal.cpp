@@ -1,4 +1,5 @@
 #include "CashJournal.h"
+#include <QSet>
 
 #include "data/Database.h"
 #include "data/Money.h"
@@ -107,14 +108,27 @@ db::Statement statement(const QDate& first, const QDate& last) {
 }
 
 QList<QStringList> lines(const QDate& first, const QDate& last) {
-    db::Result r = db::Connection::open().query(statement(first, last));
+    // Read one source at a time (the sources follow one another in the
+    // journal), so that only one source's rows are held beside the texts.
+    db::Connection c = db::Connection::open();
+    const db::Statement journal = statement(first, last);
     QList<QStringList> out;
-    out.reserve(r.rowCount());
-    for (int row = 0; row < r.rowCount(); ++row) {
-        QStringList line;
-        for (int c = 0; c < 6; ++c)
-            line << ListText::display(r.at(row, c));
-        out << line;
+    // Dates, sources, directions and amounts repeat from line to line: each
+    // distinct text is kept once and shared, so that a journal of a few
+    // hundred thousand lines is not held as millions of separate strings.
+    QSet<QString> seen;
+    for (int source = 1; source <= sources().size(); ++source) {
+        db::Statement one(QStringLiteral("SELECT * FROM ("));
+        one.append(journal).append(QStringLiteral(") WHERE [来源] = ?"), {source});
+        const db::Result r = c.query(one);
+        out.reserve(out.size() + r.rowCount());
+        for (int row = 0; row < r.rowCount(); ++row) {
+            QStringList line;
+            line.reserve(6);
+            for (int col = 0; col < 6; ++col)
+                line << *seen.insert(ListText::display(r.at(row, col)));
+            out << line;
+        }
     }
     return out;
 }

@@ -9,7 +9,10 @@
 #include "data/SafeFile.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -49,6 +52,50 @@ void addClass(const QString& name) {
 // Every file in the folder, hidden ones too (a temporary file left behind).
 QStringList filesIn(const QString& dir) {
     return QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+// Makes a folder and everything in it read-only for everyone (or writable
+// again for its owner).
+void setWritable(const QString& root, bool writable) {
+    const auto apply = [writable](const QString& path) {
+        QFile::Permissions p = QFile::permissions(path) | QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+        p &= ~(QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther | QFile::WriteUser);
+        if (writable) p |= QFile::WriteOwner | QFile::WriteUser;
+        QFile::setPermissions(path, p);
+    };
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        apply(it.next());
+    apply(root);
+}
+
+// Runs the program as a user without privileges: the tests may run as
+// root, whom no permission stops. Fails when that cannot be arranged.
+ProgramRun runUnprivileged(const QString& exe, const QStringList& args) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    p.setProcessEnvironment(env);
+    if (::geteuid() == 0) {
+        const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+        if (setpriv.isEmpty()) return {-1, {}, QStringLiteral("setpriv (util-linux) is needed to run as nobody")};
+        p.start(setpriv, QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                     QStringLiteral("--clear-groups"), exe} +
+                             args);
+    } else {
+        p.start(exe, args);
+    }
+    ProgramRun r;
+    if (!p.waitForFinished(120000)) {
+        p.kill();
+        p.waitForFinished();
+        r.err = QStringLiteral("timed out");
+        return r;
+    }
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
 }
 
 } // namespace
@@ -306,6 +353,50 @@ private Q_SLOTS:
         QVERIFY2(error.contains(QStringLiteral("磁盘空间不足")), qPrintable(error));
         QCOMPARE(bytes(AppPaths::databaseFile()), before);
         QCOMPARE(filesIn(m_dir->file(QStringLiteral("Data"))), QStringList{QStringLiteral("Data.db")});
+    }
+
+    // The whole program folder read-only (a write-protected disk, or an
+    // installation the office's account may not change): restore refuses
+    // and says why, whether the backup folder is missing, read-only too, or
+    // set to a writable disk elsewhere; nothing is changed or left behind.
+    void readOnlyProgramFolder_data() {
+        QTest::addColumn<QString>("backupFolder"); // "none", "read-only" or "elsewhere"
+        QTest::newRow("no backup folder") << QStringLiteral("none");
+        QTest::newRow("read-only backup folder") << QStringLiteral("read-only");
+        QTest::newRow("backup folder on another disk") << QStringLiteral("elsewhere");
+    }
+    void readOnlyProgramFolder() {
+        QFETCH(QString, backupFolder);
+        // Folders others may enter: the program runs as another user.
+        QTemporaryDir outside;
+        QFile::setPermissions(outside.path(), QFile::Permissions(0x7755));
+        QFile::setPermissions(m_dir->path(), QFile::Permissions(0x7755));
+        QString backup, error;
+        QVERIFY(BackupFiles::backup(outside.path(), QStringLiteral("b"), QDateTime::currentDateTime(), {}, &backup,
+                                    &error));
+        QFile::setPermissions(backup, QFile::Permissions(0x6444));
+        const QString elsewhere = outside.filePath(QStringLiteral("备份"));
+        QVERIFY(QDir().mkpath(elsewhere));
+        QFile::setPermissions(elsewhere, QFile::Permissions(0x7777));
+        if (backupFolder == QStringLiteral("read-only")) QVERIFY(QDir().mkpath(m_dir->file(QStringLiteral("Backup"))));
+        if (backupFolder == QStringLiteral("elsewhere"))
+            Settings::write(QStringLiteral("备份"), QStringLiteral("备份文件保存目录"), elsewhere);
+        addClass(QStringLiteral("现有的班"));
+        const QString exe = m_dir->file(QStringLiteral("kindergarten"));
+        QVERIFY(QFile::copy(QStringLiteral(KG_EXECUTABLE), exe));
+        const QByteArray before = bytes(AppPaths::databaseFile());
+
+        setWritable(m_dir->path(), false);
+        const ProgramRun r = runUnprivileged(exe, {QStringLiteral("restore"), backup});
+        setWritable(m_dir->path(), true);
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("不能写入：没有写入权限")) &&
+                     r.err.contains(QDir::toNativeSeparators(m_dir->file(QStringLiteral("Data")))),
+                 qPrintable(r.err));
+        QVERIFY2(!r.err.contains(QStringLiteral("不存在")), qPrintable(r.err));
+        QCOMPARE(bytes(AppPaths::databaseFile()), before);
+        QCOMPARE(filesIn(m_dir->file(QStringLiteral("Data"))), QStringList{QStringLiteral("Data.db")});
+        QCOMPARE(filesIn(elsewhere), QStringList{});
     }
 
     // The set backup folder is missing (a USB disk not plugged in): the
