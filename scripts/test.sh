@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test headless in build/.
-# KG_SANITIZERS=1 then runs the suite again in build-asan/, a second tree built
-# with AddressSanitizer and UndefinedBehaviorSanitizer, where it must run clean
-# too (about half an hour more on two cores without a compiler cache; see
-# scripts/sanitize.sh, which runs that part alone).
+# Then it runs the suite again in build-asan/, a second tree built with
+# AddressSanitizer and UndefinedBehaviorSanitizer, where it must run clean too
+# (scripts/sanitize.sh, which runs that part alone; KG_SANITIZERS=0 leaves it
+# out). The sanitized suite takes about 5 minutes on two cores.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -21,5 +21,5 @@ KG_PG_CONNINFO=$(bash scripts/pgcluster.sh start "$pgdir")
 export KG_PG_CONNINFO
 ctest --test-dir build --output-on-failure -j "$(nproc)"
 
-[ "${KG_SANITIZERS:-0}" = 1 ] || exit 0
+[ "${KG_SANITIZERS:-1}" = 1 ] || exit 0
 bash scripts/sanitize.sh
