@@ -85,17 +85,7 @@ ProgramRun runUnprivileged(const QString& exe, const QStringList& args) {
     } else {
         p.start(exe, args);
     }
-    ProgramRun r;
-    if (!p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
-        r.err = QStringLiteral("timed out");
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return waitForProgram(p);
 }
 
 } // namespace

@@ -195,6 +195,10 @@ ProgramRun runProgram(const TestAppDir& dir, const QStringList& args, int timeou
     env.remove(QStringLiteral("QT_QPA_PLATFORM")); // the program picks its own headless platform
     p.setProcessEnvironment(env);
     p.start(exe, args);
+    return waitForProgram(p, timeoutMs);
+}
+
+ProgramRun waitForProgram(QProcess& p, int timeoutMs) {
     ProgramRun r;
     if (!p.waitForFinished(timeoutMs)) {
         p.kill();

@@ -119,6 +119,8 @@ void dropDateIndexes(const QString& databaseFile);
 // The names of the indexes the file holds, read directly from the file.
 QStringList indexNames(const QString& databaseFile);
 
+class QProcess;
+
 // Runs the program's executable as a process on the installation in `dir`
 // (the executable is copied there first, as an installed program sits beside
 // its Data folder) with the given command-line arguments.
@@ -128,6 +130,8 @@ struct ProgramRun {
     QString err;
 };
 ProgramRun runProgram(const TestAppDir& dir, const QStringList& args, int timeoutMs = 120000);
+// Waits for a started program and collects its exit code and output.
+ProgramRun waitForProgram(QProcess& p, int timeoutMs = 120000);
 
 // Types text (Chinese too) into the widget with focus semantics of key events.
 void typeText(QWidget* widget, const QString& text);
