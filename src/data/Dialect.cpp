@@ -317,9 +317,13 @@ Translated toPostgres(const QString& sqliteSql) {
     }
     std::vector<Token> v = tokenize(sqliteSql);
     // SQLite's kinds of transaction: a server transaction takes its locks
-    // row by row as it writes.
+    // row by row as it writes. One that SQLite gives the write lock at once
+    // takes the writers' lock instead: such transactions run one at a time,
+    // each seeing what the one before it committed.
     if (const int first = nextSig(v, -1); first >= 0 && isWord(v[first], "BEGIN")) {
         const int kind = nextSig(v, first);
+        if (kind >= 0 && (isWord(v[kind], "IMMEDIATE") || isWord(v[kind], "EXCLUSIVE")))
+            out.after = QStringLiteral("SELECT pg_advisory_xact_lock(27495, 1)");
         if (kind >= 0 && (isWord(v[kind], "IMMEDIATE") || isWord(v[kind], "EXCLUSIVE") || isWord(v[kind], "DEFERRED")))
             v[kind].text.clear();
     }
