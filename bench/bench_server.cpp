@@ -1,8 +1,9 @@
-// The server mode beside the file: the fee list over 200,000 fee rows (all of
-// them, and one month) materialised by the data layer, one fee saved on an
-// open connection, one fee saved as the fee window saves it (the installation
-// set to that engine: connection opened, row added, committed), and a fresh
-// connection made, on SQLite, on PostgreSQL over its Unix socket and over TCP
+// The server mode beside the file, the installation set to each engine in
+// turn: one fee saved as the fee window saves it (connection opened, row
+// added, committed); on the connection the program then opens (kept from the
+// fee's on a server), the fee list over 200,000 fee rows (all of them, and one
+// month) materialised by the data layer and one fee added in a transaction of
+// its own; and a fresh connection made, on SQLite, on PostgreSQL over its Unix socket and over TCP
 // on 127.0.0.1, interleaved and as medians. Needs a server: KG_PG_CONNINFO names a database
 // the program may make a database beside (the test cluster of
 // scripts/pgcluster.sh will do), e.g.
@@ -123,16 +124,20 @@ int main(int argc, char** argv) {
     for (int run = 0; run < Runs; ++run) {
         for (Engine& e : engines) {
             db::ServerMode::setConnection(e.setting);
-            const double opened = bench::wallSeconds();
-            db::Connection c = e.setting.isEmpty() ? db::Connection::open() : db::Connection::openServer(e.setting);
-            e.connect.push_back(bench::wallSeconds() - opened);
+            {
+                const double opened = bench::wallSeconds();
+                db::Connection fresh =
+                    e.setting.isEmpty() ? db::Connection::open() : db::Connection::openServer(e.setting);
+                e.connect.push_back(bench::wallSeconds() - opened);
+            }
+            // The first operation under new settings connects; the next ones
+            // find that connection kept, as the program's windows do.
+            feeSavedSeconds();
+            e.fee.push_back(feeSavedSeconds());
+            db::Connection c = db::Connection::open();
             e.all.push_back(listSeconds(c, all, &e.rows));
             e.month.push_back(listSeconds(c, month, &e.monthRows));
             e.save.push_back(saveSeconds(c));
-            // The first operation under new settings connects; the next ones
-            // find that connection kept.
-            feeSavedSeconds();
-            e.fee.push_back(feeSavedSeconds());
         }
     }
     db::ServerMode::setConnection(QString());
@@ -143,8 +148,8 @@ int main(int argc, char** argv) {
         std::printf("%-28s %10.1f %8.0f (%6d) %6.1f (%4d) %10.2f %10.2f   all: %.2f× SQLite\n", e.name,
                     median(e.connect) * 1e3, median(e.all) * 1e3, e.rows, median(e.month) * 1e3, e.monthRows,
                     median(e.save) * 1e3, median(e.fee) * 1e3, median(e.all) / median(engines[0].all));
-    std::printf("save: a fee added and committed on an open connection; fee: as the fee window saves one "
-                "(connection opened, added, committed)\n");
+    std::printf("connect: a fresh connection; fee: as the fee window saves one (connection opened, added, "
+                "committed); all, month, save: on the connection the program opens next\n");
     db::Connection::openServer(admin).execute(
         db::Statement(QStringLiteral("DROP DATABASE \"%1\" WITH (FORCE)").arg(name)));
     return 0;

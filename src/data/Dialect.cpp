@@ -319,7 +319,9 @@ Translated toPostgres(const QString& sqliteSql) {
     // SQLite's kinds of transaction: a server transaction takes its locks
     // row by row as it writes. One that SQLite gives the write lock at once
     // takes the writers' lock instead: such transactions run one at a time,
-    // each seeing what the one before it committed.
+    // each seeing what the one before it committed. The lock's two-number key
+    // ("kg", 1) is apart from the one-number keys the numbering trigger takes
+    // for its tables.
     if (const int first = nextSig(v, -1); first >= 0 && isWord(v[first], "BEGIN")) {
         const int kind = nextSig(v, first);
         if (kind >= 0 && (isWord(v[kind], "IMMEDIATE") || isWord(v[kind], "EXCLUSIVE")))

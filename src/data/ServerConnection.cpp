@@ -180,17 +180,14 @@ void remember(pg_conn* pg, const QString& kept) {
     known.generation = k.generation;
 }
 
-// Whatever the server sent a kept connection meanwhile is read without
-// waiting: a session it ended has said why, then closed. Read until nothing
-// more is waiting (a few messages at most).
+// Whether a kept connection may be handed out again. Nothing comes unasked
+// on an idle connection of this program but the server's word that it ends
+// the session (restarted, idle too long, terminated), sent before it closes:
+// anything waiting to be read means the session is gone.
 bool stillConnected(pg_conn* pg) {
-    for (int i = 0; i < 8 && PQstatus(pg) == CONNECTION_OK; ++i) {
-        pollfd waiting{PQsocket(pg), POLLIN, 0};
-        if (::poll(&waiting, 1, 0) <= 0) break;
-        if (!PQconsumeInput(pg)) return false;
-        PQisBusy(pg); // takes in what came
-    }
-    return PQstatus(pg) == CONNECTION_OK && PQtransactionStatus(pg) == PQTRANS_IDLE;
+    if (PQstatus(pg) != CONNECTION_OK || PQtransactionStatus(pg) != PQTRANS_IDLE) return false;
+    pollfd waiting{PQsocket(pg), POLLIN, 0};
+    return ::poll(&waiting, 1, 0) == 0;
 }
 
 } // namespace

@@ -165,6 +165,29 @@ private Q_SLOTS:
         QCOMPARE(c.query(Statement("SELECT count(*) FROM [幼儿收退费]")).at(0, 0).toInt(), 3);
     }
 
+    void theConnectionMadeAheadIsHandedOutOrItsFailureSaid() {
+        auto admin = Connection::openServer(m_dir->serverConnection());
+        const Statement others(
+            "SELECT pid FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid()");
+        ServerMode::connectAhead();
+        QTRY_VERIFY_WITH_TIMEOUT(admin.query(others).rowCount() == 1, 10000);
+        const qint64 ahead = admin.query(others).at(0, 0).toLongLong();
+        QCOMPARE(Connection::open().query(Statement("SELECT pg_backend_pid()")).at(0, 0).toLongLong(), ahead);
+        // An unreachable server: the first operation says so, as without it,
+        // and so does the next one.
+        ServerMode::setConnection(QStringLiteral("host=127.0.0.1 port=1 dbname=away connect_timeout=2"));
+        ServerMode::connectAhead();
+        for (int i = 0; i < 2; ++i) {
+            try {
+                Connection::open();
+                QFAIL("connected to nothing");
+            } catch (const Error& e) {
+                QVERIFY2(e.message().startsWith(QStringLiteral("无法连接服务器 127.0.0.1 上的数据库 away")),
+                         qPrintable(e.message()));
+            }
+        }
+    }
+
     void immediateTransactionsTakeTurns() {
         // Two desks each add a class unless it is there already, as an import
         // does: the second one waits for the first one's commit, then sees it.
