@@ -31,8 +31,6 @@ public:
     // was already gone when it was opened, and update() refuses.
     explicit LoadedRow(const Result& row);
 
-    bool isKept() const { return m_state != State::NotRead; }
-    bool wasFound() const { return m_state == State::Found; }
     const QStringList& columns() const { return m_columns; }
     const QVariantList& values() const { return m_values; }
 
