@@ -47,9 +47,10 @@ qint64 insert(const WorkItem& item) {
     return id;
 }
 
-void update(const WorkItem& item) {
+void update(const WorkItem& item, const db::LoadedRow& asLoaded) {
     auto conn = db::Connection::open();
-    conn.execute(
+    asLoaded.update(
+        conn,
         db::Statement(QStringLiteral("UPDATE [日常工作] SET [办理日期]=?,[工作主题]=?,[负责人]=?,"
                                      "[联系电话]=?,[具体安排]=?,[是否已办理]=? WHERE [ID]=?"),
                       {db::dateText(item.办理日期), item.工作主题.trimmed(), item.负责人.trimmed(),

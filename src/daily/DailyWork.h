@@ -1,6 +1,7 @@
 #pragma once
 // The daily work schedule (日常工作): one work item as the editor holds it,
 // its insert and update, and the statement of the work list. No widgets here.
+#include "data/LoadedRow.h"
 #include "data/Statement.h"
 
 #include <QDate>
@@ -48,7 +49,9 @@ db::Statement recordStatement(qint64 id);
 // Inserts the item in a transaction, the texts trimmed, and answers its ID.
 // Throws db::Error.
 qint64 insert(const WorkItem& item);
-// Updates the row whose ID is item.ID, the texts trimmed. Throws db::Error.
-void update(const WorkItem& item);
+// Updates the row whose ID is item.ID, the texts trimmed; given the row as
+// the editor read it, only while it is still as read (db::LoadedRow).
+// Throws db::Error.
+void update(const WorkItem& item, const db::LoadedRow& asLoaded = {});
 
 } // namespace DailyWork

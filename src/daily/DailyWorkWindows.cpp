@@ -127,6 +127,7 @@ void DailyWorkEditor::loadRecord() {
         auto conn = db::Connection::open();
         row = conn.query(DailyWork::recordStatement(tagNumber()));
     }
+    keepAsLoaded(row);
     if (row.rowCount() == 0) return;
     const QDate day =
         QDate::fromString(row.text(QStringLiteral("办理日期")).left(10), QStringLiteral("yyyy-MM-dd"));
@@ -145,7 +146,7 @@ void DailyWorkEditor::store() {
         DailyWork::insert(w);
         Msg::info(this, QStringLiteral("成功添加日常工作安排 ") + w.工作主题.trimmed());
     } else {
-        DailyWork::update(w);
+        DailyWork::update(w, asLoaded());
         Msg::info(this, QStringLiteral("修改成功。"));
     }
     if (auto* list = qobject_cast<DailyWorkListWindow*>(openListWindow(DailyWorkNames::listWindow)))

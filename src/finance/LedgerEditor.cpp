@@ -67,6 +67,7 @@ QVariantList LedgerEditor::values() const {
 
 void LedgerEditor::loadRecord() {
     const db::Result row = Ledger::read(*m_config.table, tagNumber());
+    keepAsLoaded(row);
     if (row.rowCount() == 0) return;
     for (QWidget* f : boundFields()) {
         const QVariant v = row.value(f->property("Tag").toString());
@@ -87,7 +88,7 @@ void LedgerEditor::store() {
         Ledger::insert(*m_config.table, v);
         Msg::info(this, m_config.addedMessage);
     } else {
-        Ledger::update(*m_config.table, tagNumber(), v);
+        Ledger::update(*m_config.table, tagNumber(), v, asLoaded());
         Msg::info(this, m_config.modifiedMessage);
     }
     // The save stands; a list that cannot be read now stays as it was.

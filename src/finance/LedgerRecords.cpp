@@ -16,7 +16,7 @@ qint64 insert(const LedgerTable& table, const QVariantList& values) {
     return id;
 }
 
-void update(const LedgerTable& table, qint64 id, const QVariantList& values) {
+void update(const LedgerTable& table, qint64 id, const QVariantList& values, const db::LoadedRow& asLoaded) {
     QStringList sets;
     QVariantList bound;
     for (int i = 0; i < table.columns.size(); ++i) {
@@ -25,9 +25,11 @@ void update(const LedgerTable& table, qint64 id, const QVariantList& values) {
     }
     bound << id;
     auto conn = db::Connection::open();
-    conn.execute(db::Statement(
-        QStringLiteral("UPDATE [%1] SET %2 WHERE [ID]=?").arg(table.table, sets.join(QLatin1Char(','))),
-        bound));
+    asLoaded.update(
+        conn,
+        db::Statement(
+            QStringLiteral("UPDATE [%1] SET %2 WHERE [ID]=?").arg(table.table, sets.join(QLatin1Char(','))),
+            bound));
 }
 
 db::Result read(const LedgerTable& table, qint64 id) {

@@ -4,6 +4,7 @@
 // writes. One description serves the insert, the update and the read of a
 // record, and the period statement of its list. No widgets here.
 #include "data/Database.h"
+#include "data/LoadedRow.h"
 
 #include <QDate>
 #include <QStringList>
@@ -23,8 +24,10 @@ namespace Ledger {
 qint64 insert(const LedgerTable& table, const QVariantList& values);
 
 // Sets every column of the row with the ID to its value (null: NULL), the
-// values bound. Throws db::Error.
-void update(const LedgerTable& table, qint64 id, const QVariantList& values);
+// values bound; given the row as the editor read it, only while it is still
+// as read (db::LoadedRow). Throws db::Error.
+void update(const LedgerTable& table, qint64 id, const QVariantList& values,
+            const db::LoadedRow& asLoaded = {});
 
 // The row with the ID; no row when there is none. Throws db::Error.
 db::Result read(const LedgerTable& table, qint64 id);

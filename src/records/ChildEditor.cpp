@@ -232,8 +232,8 @@ ChildRecord ChildEditor::record() const {
 void ChildEditor::loadRecord() {
     db::Connection c = db::Connection::open();
     db::Result row = c.query(ChildRecords::recordStatement(tagNumber()));
+    keepAsLoaded(row);
     if (row.rowCount() == 0) return;
-    m_asLoaded = ChildRecords::rowValues(row);
     for (QLineEdit* e : m_texts)
         if (e) e->setText(row.text(e->property("Tag").toString()));
     m_notes->setPlainText(row.text(QStringLiteral("备注")));
@@ -292,7 +292,7 @@ void ChildEditor::store() {
     r.照片 = storePhoto();
     {
         db::Connection c = db::Connection::open();
-        ChildRecords::update(c, r, m_asLoaded);
+        ChildRecords::update(c, r, asLoaded());
     }
     updateListRow(r);
     Msg::info(this, QStringLiteral("修改成功。"));

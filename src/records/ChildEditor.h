@@ -55,5 +55,4 @@ private:
     DateBox* m_birth;
     DateBox* m_enrolment;
     PhotoFrame* m_photo;
-    QVariantList m_asLoaded; // the record's values when it was read
 };

@@ -56,18 +56,7 @@ qint64 insertRow(db::Connection& connection, const ChildRecord& record) {
     return connection.lastInsertId();
 }
 
-QVariantList rowValues(const db::Result& row) {
-    QVariantList values;
-    for (const QString& column : columns())
-        values << row.value(column);
-    return values;
-}
-
-QString staleRecordText() {
-    return QStringLiteral("该记录已被其他电脑修改或删除，这次修改没有保存。\n请关闭窗口，重新打开该记录后再修改。");
-}
-
-void update(db::Connection& connection, const ChildRecord& record, const QVariantList& asLoaded) {
+void update(db::Connection& connection, const ChildRecord& record, const db::LoadedRow& asLoaded) {
     static const QStringList order{
         QStringLiteral("姓名"),     QStringLiteral("家庭住址"), QStringLiteral("联系电话"),
         QStringLiteral("父亲姓名"), QStringLiteral("父亲单位"), QStringLiteral("母亲姓名"),
@@ -84,16 +73,11 @@ void update(db::Connection& connection, const ChildRecord& record, const QVarian
     sets << QStringLiteral("[出生年月]=?") << QStringLiteral("[入学年月]=?") << QStringLiteral("[照片]=?");
     values << db::dateText(record.出生年月) << db::dateText(record.入学年月) << record.照片.trimmed();
     values << record.学号;
-    QString where = QStringLiteral("[学号]=?");
-    // Unchanged since it was read: every column still as it was (IS: NULL too).
-    if (asLoaded.size() == columns().size())
-        for (int i = 0; i < columns().size(); ++i) {
-            where += QStringLiteral(" AND [%1] IS ?").arg(columns()[i]);
-            values << asLoaded[i];
-        }
-    const int changed = connection.execute(db::Statement(
-        QStringLiteral("UPDATE [幼儿档案] SET %1 WHERE %2").arg(sets.join(QLatin1Char(',')), where), values));
-    if (changed == 0 && !asLoaded.isEmpty()) throw db::Error(staleRecordText());
+    asLoaded.update(
+        connection,
+        db::Statement(
+            QStringLiteral("UPDATE [幼儿档案] SET %1 WHERE [学号]=?").arg(sets.join(QLatin1Char(','))),
+            values));
 }
 
 db::Statement recordStatement(qint64 number) {

@@ -3,6 +3,7 @@
 // number, insert (the database assigns 学号), update by 学号, reading a
 // record, and the names offered by the editor's choice lists.
 #include "data/Database.h"
+#include "data/LoadedRow.h"
 
 #include <QDate>
 #include <QHash>
@@ -37,14 +38,10 @@ qint64 insert(db::Connection& connection, const ChildRecord& record);
 qint64 insertRow(db::Connection& connection, const ChildRecord& record);
 
 // Updates the row whose 学号 is record.学号. Throws db::Error. Given the
-// row's values as the editor read them (every column in table order), only a
-// row still holding them is changed: one that another desk changed or
-// deleted meanwhile is left as it is and db::Error says so (staleRecordText).
-void update(db::Connection& connection, const ChildRecord& record, const QVariantList& asLoaded = {});
-// The values of a row of 幼儿档案 as read, for update().
-QVariantList rowValues(const db::Result& row);
-// What the clerk is told when the record changed on another desk.
-QString staleRecordText();
+// row as the editor read it, only a row still holding those values is
+// changed: one that another desk changed or deleted meanwhile is left as it
+// is and db::Error says so (db::staleRecordText()).
+void update(db::Connection& connection, const ChildRecord& record, const db::LoadedRow& asLoaded = {});
 
 // The row of that number ("SELECT * FROM [幼儿档案] where [学号]=?").
 db::Statement recordStatement(qint64 number);

@@ -74,7 +74,7 @@ qint64 insertRow(db::Connection& connection, const StaffRecord& record) {
     return connection.lastInsertId();
 }
 
-void update(const StaffRecord& record) {
+void update(const StaffRecord& record, const db::LoadedRow& asLoaded) {
     static const QStringList texts{QStringLiteral("姓名"),     QStringLiteral("籍贯"),
                                    QStringLiteral("证件号码"), QStringLiteral("家庭住址"),
                                    QStringLiteral("住宅电话"), QStringLiteral("手机"),
@@ -99,9 +99,11 @@ void update(const StaffRecord& record) {
     values << record.照片.trimmed() << record.个人简介.trimmed() << record.论文.trimmed();
     values << record.工号;
     auto connection = db::Connection::open();
-    connection.execute(db::Statement(
-        QStringLiteral("UPDATE [教职工档案] SET %1 WHERE [工号]=?").arg(sets.join(QLatin1Char(','))),
-        values));
+    asLoaded.update(
+        connection,
+        db::Statement(
+            QStringLiteral("UPDATE [教职工档案] SET %1 WHERE [工号]=?").arg(sets.join(QLatin1Char(','))),
+            values));
 }
 
 db::Statement recordStatement(qint64 number) {

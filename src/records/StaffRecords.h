@@ -4,6 +4,7 @@
 // photo kept in the Photo folder, and the departments' own reads and writes.
 // No widgets here.
 #include "data/Database.h"
+#include "data/LoadedRow.h"
 
 #include <QDate>
 #include <QHash>
@@ -45,8 +46,9 @@ qint64 insert(const StaffRecord& record);
 qint64 insertRow(db::Connection& connection, const StaffRecord& record);
 
 // Updates the row whose 工号 is record.工号; every text, the long ones too,
-// is trimmed. Throws db::Error.
-void update(const StaffRecord& record);
+// is trimmed. Throws db::Error, also when the row is no longer as the editor
+// read it (db::LoadedRow).
+void update(const StaffRecord& record, const db::LoadedRow& asLoaded = {});
 
 // The row of that number ("SELECT * FROM [教职工档案] where [工号]=?").
 db::Statement recordStatement(qint64 number);

@@ -309,6 +309,7 @@ void StaffEditor::loadRecord() {
         auto connection = db::Connection::open();
         row = connection.query(StaffRecords::recordStatement(tagNumber()));
     }
+    keepAsLoaded(row);
     if (row.rowCount() == 0) return;
     for (QWidget* f : m_bound)
         setTextOf(f, row.text(f->property("Tag").toString()));
@@ -354,7 +355,7 @@ void StaffEditor::store() {
                             QStringLiteral(" 的档案资料") + changed);
         return;
     }
-    StaffRecords::update(r);
+    StaffRecords::update(r, asLoaded());
     updateListRow(r);
     Msg::info(this, QStringLiteral("修改成功。"));
 }

@@ -101,7 +101,8 @@ void insertRow(db::Connection& conn, const StandardKind& kind, const QString& na
     insert.run();
 }
 
-void update(const StandardKind& kind, const QString& name, const QList<double>& amounts, double total) {
+void update(const StandardKind& kind, const QString& name, const QList<double>& amounts, double total,
+            const db::LoadedRow& asLoaded) {
     QStringList sets;
     QVariantList values;
     for (int i = 0; i < kind.items.size() && i < amounts.size(); ++i) {
@@ -111,9 +112,9 @@ void update(const StandardKind& kind, const QString& name, const QList<double>& 
     sets << QStringLiteral("[%1]=?").arg(kind.totalColumn);
     values << total << name;
     auto conn = db::Connection::open();
-    conn.execute(db::Statement(
-        QStringLiteral("UPDATE [%1] SET %2 WHERE [标准名称]=?").arg(kind.table, sets.join(QLatin1Char(','))),
-        values));
+    asLoaded.update(conn, db::Statement(QStringLiteral("UPDATE [%1] SET %2 WHERE [标准名称]=?")
+                                            .arg(kind.table, sets.join(QLatin1Char(','))),
+                                        values));
 }
 
 } // namespace Standards

@@ -5,6 +5,7 @@
 // description per kind drives the reads and writes below and the list and
 // editor windows (StandardsWindows.h). No widgets here.
 #include "data/Database.h"
+#include "data/LoadedRow.h"
 
 #include <QStringList>
 #include <optional>
@@ -62,7 +63,9 @@ void insert(const StandardKind& kind, const QString& name, const QList<double>& 
 // The same insert on an open connection, inside the caller's transaction.
 void insertRow(db::Connection& conn, const StandardKind& kind, const QString& name,
                const QList<double>& amounts, double total);
-// Sets the amounts and the total of the standard of that name.
-void update(const StandardKind& kind, const QString& name, const QList<double>& amounts, double total);
+// Sets the amounts and the total of the standard of that name; given the
+// row as the editor read it, only while it is still as read (db::LoadedRow).
+void update(const StandardKind& kind, const QString& name, const QList<double>& amounts, double total,
+            const db::LoadedRow& asLoaded = {});
 
 } // namespace Standards

@@ -97,6 +97,7 @@ void StandardEditor::计算总计() {
 void StandardEditor::loadRecord() {
     m_name->setReadOnly(true);
     db::Result row = Standards::read(m_kind, tag().trimmed());
+    keepAsLoaded(row);
     if (row.rowCount() == 0) return;
     m_name->setText(row.text(QStringLiteral("标准名称")));
     for (MoneyBox* box : m_items)
@@ -127,7 +128,7 @@ void StandardEditor::store() {
         appendToOpenCombo(m_kind.ownerEditor, m_kind.ownerCombo, name);
         Msg::info(this, QStringLiteral("成功添加") + m_kind.word + QLatin1Char(' ') + name);
     } else {
-        Standards::update(m_kind, name, amounts, total);
+        Standards::update(m_kind, name, amounts, total, asLoaded());
         if (list) list->updateRow(name, amountTexts(), total);
         Msg::info(this, QStringLiteral("修改成功。"));
     }

@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "data/AppPaths.h"
 #include "data/Database.h"
+#include "data/LoadedRow.h"
 #include "data/ServerMode.h"
 #include "data/ServerSetup.h"
 #include "records/ChildRecord.h"
@@ -76,7 +77,7 @@ private Q_SLOTS:
         }
         // This desk reads the record; another desk changes it, then deletes it.
         auto desk = Connection::open();
-        const QVariantList asLoaded = ChildRecords::rowValues(desk.query(ChildRecords::recordStatement(1)));
+        const LoadedRow asLoaded(desk.query(ChildRecords::recordStatement(1)));
         ChildRecord mine;
         mine.学号 = 1;
         mine.texts.insert(QStringLiteral("姓名"), QStringLiteral("张三丰"));
@@ -86,15 +87,15 @@ private Q_SLOTS:
             ChildRecords::update(desk, mine, asLoaded);
             QFAIL("a changed record was overwritten");
         } catch (const Error& e) {
-            QCOMPARE(e.message(), ChildRecords::staleRecordText());
+            QCOMPARE(e.message(), staleRecordText());
         }
         Result r = desk.query(ChildRecords::recordStatement(1));
         QCOMPARE(r.text(QStringLiteral("姓名")), QStringLiteral("张三"));
         QCOMPARE(r.text(QStringLiteral("联系电话")), QStringLiteral("123"));
         // Read again, the save goes through; a deleted record is said too.
-        ChildRecords::update(desk, mine, ChildRecords::rowValues(r));
+        ChildRecords::update(desk, mine, LoadedRow(r));
         QCOMPARE(desk.query(ChildRecords::recordStatement(1)).text(QStringLiteral("姓名")), QStringLiteral("张三丰"));
-        const QVariantList fresh = ChildRecords::rowValues(desk.query(ChildRecords::recordStatement(1)));
+        const LoadedRow fresh(desk.query(ChildRecords::recordStatement(1)));
         desk.execute(Statement("DELETE FROM [幼儿档案]"));
         QVERIFY_THROWS_EXCEPTION(Error, ChildRecords::update(desk, mine, fresh));
     }

@@ -26,6 +26,14 @@
 // message and the editor stays open with the user's input; otherwise it
 // closes. For simple tables RecordEditor (RecordEditor.h) does all of it
 // from a description of the fields.
+//
+// Another desk may change or delete the record while it is open here. So
+// loadRecord() keeps the row it read (keepAsLoaded(row)) and store() hands
+// asLoaded() to its update (db::LoadedRow): a record no longer as it was
+// read is left as the other desk made it, the clerk is told, and the editor
+// stays open.
+#include "data/LoadedRow.h"
+
 #include <QDialog>
 #include <QList>
 
@@ -97,6 +105,10 @@ protected:
     // The writes and what follows them (message, list refill, hooks). Throws
     // db::Error on failure.
     virtual void store() = 0;
+    // Called from loadRecord() with the record's row ("SELECT *" of its
+    // table; no rows when it is gone): what store() checks before writing.
+    void keepAsLoaded(const db::Result& row) { m_asLoaded = db::LoadedRow(row); }
+    const db::LoadedRow& asLoaded() const { return m_asLoaded; }
     // Called from store(): this save leaves the editor open (an editor that
     // is reset for the next record after each save).
     void stayOpenAfterSave() { m_stayOpen = true; }
@@ -115,4 +127,5 @@ private:
     bool m_lastSaves = true;
     bool m_stayOpen = false;
     QList<QWidget*> m_bound;
+    db::LoadedRow m_asLoaded;
 };

@@ -1,5 +1,6 @@
 #include "ListActions.h"
 #include "ListText.h"
+#include "data/LoadedRow.h"
 #include "ui/Failure.h"
 #include "ui/Messages.h"
 
@@ -99,7 +100,11 @@ bool deleteSelectedItems(QWidget* parent, QTreeView* list, ListModel* model, con
         list->selectionModel()->clearSelection();
         model->removeRowList(rows);
         if (numbers.isEmpty() && names.isEmpty()) return false;
-        c.execute(deleteStatement(rule, numbers, names));
+        // Records another desk deleted first are out of the list now too.
+        if (c.execute(deleteStatement(rule, numbers, names)) == 0) {
+            Msg::info(parent, db::removedRecordText());
+            return false;
+        }
         Msg::info(parent, QStringLiteral("成功删除"));
         return true;
     } catch (const db::Error& e) {

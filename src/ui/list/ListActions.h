@@ -40,8 +40,9 @@ struct DeleteRule {
 // The shared delete: "没有可用于删除的数据！" on an empty list; the question;
 // the database opened; the selected items taken out of the list from the
 // last to the first while their keys are collected; one statement for all of
-// them; "成功删除". Nothing selected: nothing executed, nothing shown after
-// the question. A failure shows SQLite's message in the "错误" box (items
+// them; "成功删除", or db::removedRecordText() when another desk had
+// already deleted every one of them. Nothing selected: nothing executed,
+// nothing shown after the question. A failure shows SQLite's message in the "错误" box (items
 // already taken out stay out). Answers whether rows were deleted.
 bool deleteSelectedItems(QWidget* parent, QTreeView* list, ListModel* model, const DeleteRule& rule);
 

@@ -40,6 +40,7 @@ void RecordEditor::loadRecord() {
     const db::Result r = c.query(db::Statement(
         QStringLiteral("SELECT * FROM [%1] WHERE [%2]=?").arg(m_config.table, m_config.keyColumn),
         {tagNumber()}));
+    keepAsLoaded(r);
     if (r.rowCount() > 0) loadColumns(r);
 }
 
@@ -70,9 +71,10 @@ void RecordEditor::store() {
                 values << textOf(f);
             }
             values << tagNumber();
-            c.execute(db::Statement(QStringLiteral("UPDATE [%1] SET %2 WHERE [%3]=?")
-                                        .arg(m_config.table, sets.join(QLatin1Char(',')), m_config.keyColumn),
-                                    values));
+            asLoaded().update(
+                c, db::Statement(QStringLiteral("UPDATE [%1] SET %2 WHERE [%3]=?")
+                                     .arg(m_config.table, sets.join(QLatin1Char(',')), m_config.keyColumn),
+                                 values));
         }
     }
     Msg::info(this, adding ? m_config.addedMessage + name : m_config.modifiedMessage);
