@@ -13,12 +13,17 @@
 //                                   server functions with SQLite's behaviour
 //   CAST(x AS INTEGER|REAL)       → kg_int(x) / kg_real(x) (leading number, else 0)
 //   json_each(?)                  → kg_json_each(?) (a set of texts called value)
+//   typeof(x)                     → kg_typeof(x) (SQLite's names of the storage classes)
+//   char(13,10)                   → kg_char(13,10) (the text of those code points)
+//   sum(x)                        → kg_sum(x) (whole numbers add up to a whole number)
+//   FROM (SELECT …) without a name → FROM (SELECT …) AS "kg_1" (the server wants one)
 //   a GLOB b                      → a #~# b (an operator made with the schema)
 //   LIKE                          → ILIKE … ESCAPE '' unless an ESCAPE is given
 //                                   (the columns' C collation folds ASCII letters only)
 //   x'hex'                        → '\xhex'::bytea
 //   VACUUM                        → VACUUM ANALYZE
-//   BEGIN IMMEDIATE|EXCLUSIVE     → BEGIN
+//   BEGIN IMMEDIATE|EXCLUSIVE     → BEGIN, then the database's write lock
+//                                   (an advisory lock held till the transaction ends)
 //   a IS ?                        → a IS NOT DISTINCT FROM $n
 //   pinyin_match([c], ?)          → ("c" = ANY(?::text[])); the caller replaces the
 //                                   typed text by the names of the column it finds
@@ -42,6 +47,7 @@ struct Translated {
     QString sql;
     int parameters = 0;
     QList<PinyinUse> pinyin;
+    QString then; // a statement to run next, when this one succeeded
 };
 
 Translated toPostgres(const QString& sqliteSql);

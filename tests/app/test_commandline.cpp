@@ -3,6 +3,7 @@
 #include "data/Database.h"
 #include "data/DatabaseCheck.h"
 #include "data/SafeFile.h"
+#include "data/ServerSetup.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,16 @@ QByteArray bytes(const QString& path) {
     QFile f(path);
     f.open(QIODevice::ReadOnly);
     return f.readAll();
+}
+// The installation's data as it stands: the file byte for byte, or every
+// value of every table on a server.
+QByteArray stored(const TestAppDir& dir) {
+    if (!testsOnServer()) return bytes(dir.databaseFile());
+    auto c = db::Connection::open();
+    QByteArray all;
+    for (const db::ServerSetup::TableSum& sum : db::ServerSetup::checksums(c))
+        all += sum.digest;
+    return all;
 }
 int rows(const QString& sql) {
     auto c = db::Connection::open();
@@ -98,11 +109,11 @@ private Q_SLOTS:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("这不是数据库\n");
         }
-        const QByteArray before = bytes(dir.databaseFile());
+        const QByteArray before = stored(dir);
         ProgramRun r = runProgram(dir, {QStringLiteral("restore"), text});
         QCOMPARE(r.exitCode, 1);
         QVERIFY(r.err.contains(QStringLiteral("没有还原")));
-        QCOMPARE(bytes(dir.databaseFile()), before);
+        QCOMPARE(stored(dir), before);
 
         // The windowed program holds the installation: no restore under it.
         {
@@ -111,7 +122,7 @@ private Q_SLOTS:
             r = runProgram(dir, {QStringLiteral("restore"), backup});
             QCOMPARE(r.exitCode, 1);
             QVERIFY(r.err.contains(QStringLiteral("窗口程序正在运行")));
-            QCOMPARE(bytes(dir.databaseFile()), before);
+            QCOMPARE(stored(dir), before);
             // Other commands run beside the window.
             QCOMPARE(runProgram(dir, {QStringLiteral("check")}).exitCode, 0);
         }
@@ -252,7 +263,9 @@ private Q_SLOTS:
     // A journal that cannot be read: the reason, exit 1, no workbook.
     void reportOfAnUnreadableDatabaseWritesNothing() {
         TestAppDir dir;
-        {
+        if (testsOnServer()) {
+            dir.takeDatabaseAway();
+        } else {
             QFile db(dir.databaseFile());
             QVERIFY(db.open(QIODevice::WriteOnly | QIODevice::Truncate));
             db.write(QByteArray(4096, 'x'));

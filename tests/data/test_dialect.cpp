@@ -41,6 +41,11 @@ private Q_SLOTS:
         QTest::newRow("unchanged row") << "UPDATE [班级] SET [描述]=? WHERE [ID]=? AND [描述] IS ? AND [班主任] IS NULL"
                                        << "UPDATE \"班级\" SET \"描述\"=$1 WHERE \"ID\"=$2 AND \"描述\" IS NOT DISTINCT FROM $3 AND "
                                           "\"班主任\" IS NULL";
+        QTest::newRow("subqueries named, named ones kept")
+            << "SELECT * FROM (SELECT [ID] FROM [班级]) WHERE [ID]>? UNION ALL SELECT * FROM (SELECT 1) s "
+               "JOIN (SELECT 2 AS n) ON 1=1"
+            << "SELECT * FROM (SELECT \"ID\" FROM \"班级\") AS \"kg_1\" WHERE \"ID\">$1 UNION ALL SELECT * FROM "
+               "(SELECT 1) s JOIN (SELECT 2 AS n) AS \"kg_2\" ON 1=1";
         QTest::newRow("compaction") << "VACUUM" << "VACUUM ANALYZE";
         QTest::newRow("transaction kinds") << "BEGIN IMMEDIATE" << "BEGIN ";
         QTest::newRow("names by pinyin") << "SELECT [姓名] FROM [教职工档案] WHERE [性别]=? AND pinyin_match([姓名], ?)"
