@@ -457,9 +457,22 @@ Translated toPostgres(const QString& sqliteSql) {
                 }
             }
         } else if (isWord(t, "INDEXED") && prevSig(v, i) >= 0 && isWord(v[prevSig(v, i)], "NOT")) {
-            v[prevSig(v, i)].text.clear();
+            const int no = prevSig(v, i), table = prevSig(v, no);
+            v[no].text.clear();
             t.text.clear();
             droppedIndexHint = true;
+            // A scan of a table inside a union or a subquery reads it in
+            // table order, as SQLite's scan does, whatever index the server
+            // would rather search (the outer select is put in order below).
+            const QString key = table >= 0 && v[table].kind == Kind::Ident ? keyColumn(identName(v[table])) : QString();
+            bool inner = t.depth > 0;
+            for (const Token& u : v)
+                if (u.depth == 0 && (isWord(u, "UNION") || isWord(u, "EXCEPT") || isWord(u, "INTERSECT"))) inner = true;
+            const int from = table >= 0 ? prevSig(v, table) : -1;
+            if (inner && !key.isEmpty() && from >= 0 && isWord(v[from], "FROM")) {
+                v[from].text += QStringLiteral(" (SELECT * FROM");
+                v[no].text = QStringLiteral("ORDER BY %1) AS %2").arg(quoteIdent(key), v[table].text);
+            }
         }
     }
     nameSubqueries(v);

@@ -28,6 +28,10 @@ private Q_SLOTS:
         QTest::newRow("scan without index hint in key order")
             << "SELECT * FROM [借贷登记] NOT INDEXED WHERE [日期] between ? AND ?"
             << "SELECT * FROM \"借贷登记\"   WHERE \"日期\" between $1 AND $2 ORDER BY \"ID\"";
+        QTest::newRow("scans in a union in key order")
+            << "SELECT [日期] FROM [借贷登记] NOT INDEXED WHERE [日期]>? UNION ALL SELECT [日期] FROM [支付工资] NOT INDEXED"
+            << "SELECT \"日期\" FROM (SELECT * FROM \"借贷登记\" ORDER BY \"ID\") AS \"借贷登记\"  WHERE \"日期\">$1 "
+               "UNION ALL SELECT \"日期\" FROM (SELECT * FROM \"支付工资\" ORDER BY \"ID\") AS \"支付工资\" ";
         QTest::newRow("LIKE folds ASCII only, backslash literal")
             << "SELECT [ID] FROM [班级] WHERE [班级名称] like ? AND [描述] LIKE 'a\\%' escape '\\' OR [班主任] NOT LIKE ?"
             << "SELECT \"ID\" FROM \"班级\" WHERE \"班级名称\" ILIKE $1 ESCAPE '' AND \"描述\" ILIKE 'a\\%' escape '\\' OR "

@@ -55,7 +55,8 @@ void fillYear() {
             "('2024-04-01','Rent','支出',0.7,NULL)");
     execSql("INSERT INTO [支付工资]([日期],[合计金额],[教师姓名],[备注]) VALUES"
             "('2024-03-02',3000.01,'李老师','三月工资'),('2024-04-02',2999.99,'Amy','')");
-    execSql("INSERT INTO [支付佣金]([日期],[介绍人姓名],[支付金额],[备注]) VALUES('2024-03-03','王阿姨',88.8,NULL)");
+    execSql("INSERT INTO [支付佣金]([日期],[介绍人姓名],[支付金额],[备注]) VALUES('2024-03-03','王阿姨',88.8,NULL),"
+            "('2024-06-03','amy',12.34,'介绍两名')");
 }
 QString pdfText(const QString& pdf) {
     QProcess p;
