@@ -1,13 +1,18 @@
-// The server mode beside the file: the fee list over 200,000 fee rows (all of
-// them, and one month) materialised by the data layer, and one fee saved, on
-// SQLite, on PostgreSQL over its Unix socket and over TCP on 127.0.0.1,
-// interleaved and as medians. Needs a server: KG_PG_CONNINFO names a database
+// The server mode beside the file, the installation set to each engine in
+// turn: one fee saved as the fee window saves it (connection opened, row
+// added, committed); on the connection the program then opens (kept from the
+// fee's on a server), the fee list over 200,000 fee rows (all of them, and one
+// month) materialised by the data layer and one fee added in a transaction of
+// its own; and a fresh connection made, on SQLite, on PostgreSQL over its Unix socket and over TCP
+// on 127.0.0.1, interleaved and as medians. Needs a server: KG_PG_CONNINFO names a database
 // the program may make a database beside (the test cluster of
 // scripts/pgcluster.sh will do), e.g.
 //   KG_PG_CONNINFO="host=/tmp/kgpg port=5432 user=kg dbname=postgres" bench_server
 #include "BenchSupport.h"
 #include "data/AppPaths.h"
+#include "finance/FeeEntry.h"
 #include "data/Database.h"
+#include "data/ServerMode.h"
 #include "data/ServerSetup.h"
 #include "data/Statement.h"
 
@@ -16,7 +21,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <functional>
 #include <libpq-fe.h>
 
 namespace {
@@ -47,6 +51,18 @@ double saveSeconds(db::Connection& c) {
                t.commit();
            })
         .wall;
+}
+
+// A fee as the fee window saves it: the operation opens its connection.
+double feeSavedSeconds() {
+    Fees::FeeForm form;
+    form.日期 = QDate::currentDate().toString(Qt::ISODate);
+    form.合计金额 = QStringLiteral("300");
+    form.班级名称 = QStringLiteral("大班");
+    form.学号 = QStringLiteral("1");
+    form.学生姓名 = QStringLiteral("幼儿1");
+    form.项目 = QStringList{QStringLiteral("300")};
+    return bench::timed([&] { Fees::insert(form); }).wall;
 }
 
 double median(std::vector<double> v) {
@@ -96,31 +112,44 @@ int main(int argc, char** argv) {
     const db::Statement month = db::periodSelect(QStringLiteral("幼儿收退费"), QStringLiteral("日期"), today.addMonths(-1), today);
     struct Engine {
         const char* name;
-        std::function<db::Connection()> open;
-        std::vector<double> all, month, save, connect;
+        QString setting; // the installation's 服务器连接 (empty: its file)
+        std::vector<double> all, month, save, fee, connect;
         int rows = 0, monthRows = 0;
     };
     std::vector<Engine> engines{
-        {"SQLite file", [] { return db::Connection::open(); }, {}, {}, {}, {}},
-        {"PostgreSQL, Unix socket", [&] { return db::Connection::openServer(socket); }, {}, {}, {}, {}},
-        {"PostgreSQL, TCP 127.0.0.1", [&] { return db::Connection::openServer(tcp); }, {}, {}, {}, {}},
+        {"SQLite file", QString(), {}, {}, {}, {}, {}},
+        {"PostgreSQL, Unix socket", socket, {}, {}, {}, {}, {}},
+        {"PostgreSQL, TCP 127.0.0.1", tcp, {}, {}, {}, {}, {}},
     };
     for (int run = 0; run < Runs; ++run) {
         for (Engine& e : engines) {
-            double opened = bench::wallSeconds();
-            db::Connection c = e.open();
-            e.connect.push_back(bench::wallSeconds() - opened);
+            db::ServerMode::setConnection(e.setting);
+            {
+                const double opened = bench::wallSeconds();
+                db::Connection fresh =
+                    e.setting.isEmpty() ? db::Connection::open() : db::Connection::openServer(e.setting);
+                e.connect.push_back(bench::wallSeconds() - opened);
+            }
+            // The first operation under new settings connects; the next ones
+            // find that connection kept, as the program's windows do.
+            feeSavedSeconds();
+            e.fee.push_back(feeSavedSeconds());
+            db::Connection c = db::Connection::open();
             e.all.push_back(listSeconds(c, all, &e.rows));
             e.month.push_back(listSeconds(c, month, &e.monthRows));
             e.save.push_back(saveSeconds(c));
         }
     }
+    db::ServerMode::setConnection(QString());
     std::printf("%d fee rows; medians of %d interleaved runs (wall time)\n", Rows, Runs);
-    std::printf("%-28s %10s %14s %12s %10s\n", "", "connect ms", "all rows ms", "month ms", "save ms");
+    std::printf("%-28s %10s %14s %12s %10s %10s\n", "", "connect ms", "all rows ms", "month ms", "save ms",
+                "fee ms");
     for (const Engine& e : engines)
-        std::printf("%-28s %10.1f %8.0f (%6d) %6.1f (%4d) %10.2f   all: %.2f× SQLite\n", e.name, median(e.connect) * 1e3,
-                    median(e.all) * 1e3, e.rows, median(e.month) * 1e3, e.monthRows, median(e.save) * 1e3,
-                    median(e.all) / median(engines[0].all));
+        std::printf("%-28s %10.1f %8.0f (%6d) %6.1f (%4d) %10.2f %10.2f   all: %.2f× SQLite\n", e.name,
+                    median(e.connect) * 1e3, median(e.all) * 1e3, e.rows, median(e.month) * 1e3, e.monthRows,
+                    median(e.save) * 1e3, median(e.fee) * 1e3, median(e.all) / median(engines[0].all));
+    std::printf("connect: a fresh connection; fee: as the fee window saves one (connection opened, added, "
+                "committed); all, month, save: on the connection the program opens next\n");
     db::Connection::openServer(admin).execute(
         db::Statement(QStringLiteral("DROP DATABASE \"%1\" WITH (FORCE)").arg(name)));
     return 0;

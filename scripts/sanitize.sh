@@ -4,11 +4,7 @@
 # clean too. `scripts/sanitize.sh --build-only` stops after the build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-launcher=()
-if command -v ccache >/dev/null 2>&1; then
-    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-    export CCACHE_NOHASHDIR=1
-fi
+source scripts/ccache.sh
 sanitize="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 # -O1 with line tables only: the findings keep their file and line, and the
 # tree builds in well under the time of a full optimised one with debug

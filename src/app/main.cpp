@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "app/Registry.h"
 #include "data/AppPaths.h"
+#include "data/ServerMode.h"
 #include "ui/AppSetup.h"
 #include "ui/Failure.h"
 
@@ -24,6 +25,8 @@ int main(int argc, char** argv) {
     QLockFile lock(AppPaths::instanceLockFile());
     lock.setStaleLockTime(0);
     if (!lock.tryLock(0)) return 0;
+    // The server's connection is made meanwhile (a few dozen milliseconds).
+    db::ServerMode::connectAhead();
 
     setupApplication(app);
     registerAllWindows();

@@ -141,7 +141,7 @@ void bindValue(sqlite3* db, sqlite3_stmt* stmt, int position, const QVariant& va
 Connection Connection::open(const QString& path) {
     if (path.isEmpty()) {
         const QString server = ServerMode::connection();
-        if (!server.isEmpty()) return openServer(server);
+        if (!server.isEmpty()) return Connection(serverOpenKept(server));
     }
     const QString file = QFileInfo(path.isEmpty() ? AppPaths::databaseFile() : path).absoluteFilePath();
     sqlite3* db = nullptr;
@@ -180,8 +180,9 @@ Connection& Connection::operator=(Connection&& other) noexcept {
 
 Connection::~Connection() {
     if (m_pg) {
-        // Closing the connection ends an open transaction without its changes.
-        PQfinish(m_pg);
+        // Kept for the next operation when idle; else closed, which ends an
+        // open transaction without its changes.
+        serverRelease(m_pg);
         m_pg = nullptr;
     }
     if (m_db) {
@@ -340,7 +341,7 @@ PreparedInsert::PreparedInsert(Connection& connection, const QString& table, int
 }
 
 PreparedInsert::~PreparedInsert() {
-    if (!m_name.isEmpty()) serverDeallocate(m_connection.m_pg, m_name);
+    // A statement prepared on the server stays there for the next insert.
     sqlite3_finalize(m_stmt);
 }
 

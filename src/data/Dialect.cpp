@@ -340,14 +340,16 @@ Translated toPostgres(const QString& sqliteSql) {
     std::vector<Token> v = tokenize(sqliteSql);
     // SQLite's kinds of transaction: a server transaction takes its locks
     // row by row as it writes. One that SQLite gives the write lock at once
-    // (so that what it reads before writing stays true) takes turns with the
-    // others of its kind through one lock of the database held to its end.
+    // takes the writers' lock instead: such transactions run one at a time,
+    // each seeing what the one before it committed. The lock's two-number key
+    // ("kg", 1) is apart from the one-number keys the numbering trigger takes
+    // for its tables.
     if (const int first = nextSig(v, -1); first >= 0 && isWord(v[first], "BEGIN")) {
         const int kind = nextSig(v, first);
-        if (kind >= 0 && (isWord(v[kind], "IMMEDIATE") || isWord(v[kind], "EXCLUSIVE") || isWord(v[kind], "DEFERRED"))) {
-            if (!isWord(v[kind], "DEFERRED")) out.then = QStringLiteral("SELECT pg_advisory_xact_lock(0, 0)");
+        if (kind >= 0 && (isWord(v[kind], "IMMEDIATE") || isWord(v[kind], "EXCLUSIVE")))
+            out.after = QStringLiteral("SELECT pg_advisory_xact_lock(27495, 1)");
+        if (kind >= 0 && (isWord(v[kind], "IMMEDIATE") || isWord(v[kind], "EXCLUSIVE") || isWord(v[kind], "DEFERRED")))
             v[kind].text.clear();
-        }
     }
     bool droppedIndexHint = false;
     // pinyin_match([c], ?) first, while the tokens are as written.

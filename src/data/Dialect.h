@@ -22,8 +22,8 @@
 //                                   (the columns' C collation folds ASCII letters only)
 //   x'hex'                        → '\xhex'::bytea
 //   VACUUM                        → VACUUM ANALYZE
-//   BEGIN IMMEDIATE|EXCLUSIVE     → BEGIN, then the database's write lock
-//                                   (an advisory lock held till the transaction ends)
+//   BEGIN IMMEDIATE|EXCLUSIVE     → BEGIN, then the writers' lock (Translated::after):
+//                                   one such transaction at a time, as on SQLite
 //   a IS ?                        → a IS NOT DISTINCT FROM $n
 //   pinyin_match([c], ?)          → ("c" = ANY(?::text[])); the caller replaces the
 //                                   typed text by the names of the column it finds
@@ -47,7 +47,7 @@ struct Translated {
     QString sql;
     int parameters = 0;
     QList<PinyinUse> pinyin;
-    QString then; // a statement to run next, when this one succeeded
+    QString after; // a statement to run right after this one succeeded
 };
 
 Translated toPostgres(const QString& sqliteSql);

@@ -5,9 +5,16 @@
 #include "Pinyin.h"
 #include "ServerMode.h"
 
+#include <QHash>
 #include <QTimeZone>
+#include <atomic>
+#include <cstdlib>
+#include <future>
 #include <libpq-fe.h>
 #include <memory>
+#include <mutex>
+#include <poll.h>
+#include <unordered_map>
 #include <vector>
 
 namespace db {
@@ -119,9 +126,8 @@ QByteArray arrayLiteral(const QStringList& texts) {
     return out + '}';
 }
 
-} // namespace
-
-Connection Connection::openServer(const QString& conninfo) {
+// A fresh connection, set up for the program's statements.
+pg_conn* connectTo(const QString& conninfo) {
     pg_conn* pg = PQconnectdb(conninfo.toUtf8().constData());
     if (PQstatus(pg) != CONNECTION_OK) {
         const QString why = serverText(PQerrorMessage(pg));
@@ -129,7 +135,6 @@ Connection Connection::openServer(const QString& conninfo) {
         throw Error(QStringLiteral("无法连接%1。（%2）").arg(ServerMode::describe(conninfo), why));
     }
     PQsetNoticeProcessor(pg, [](void*, const char*) {}, nullptr);
-    Connection connection(pg);
     // Texts in UTF-8; 'now' and 'localtime' as on this computer; a lock
     // another desk holds is waited for as long as SQLite waits for the file.
     QByteArray zone = QTimeZone::systemTimeZoneId();
@@ -140,7 +145,166 @@ Connection Connection::openServer(const QString& conninfo) {
     const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
     PQclear(r);
     if (!ok) PQclear(PQexec(pg, "SET client_encoding TO 'UTF8'; SET TimeZone TO 'UTC'"));
-    return connection;
+    return pg;
+}
+
+// What the process knows of each of its open server connections.
+struct Known {
+    QString kept;           // the connection string it is kept for; empty: closed when released
+    quint64 generation = 0; // of the settings it was opened under
+    QHash<QString, QByteArray> inserts; // prepared INSERTs by their SQL
+};
+
+constexpr size_t kKeptIdle = 2; // an operation may open a second connection inside another
+
+struct Keeper {
+    std::mutex mutex;
+    std::unordered_map<pg_conn*, Known> open;
+    std::vector<pg_conn*> idle; // the most recently released last
+    quint64 generation = 1;
+    // A connection being made ahead of its first use, and for which server.
+    std::future<pg_conn*> ahead;
+    QString aheadFor;
+};
+
+Keeper& keeper() {
+    // Never destroyed: a connection may be released during the process's exit.
+    static Keeper* k = [] {
+        auto* made = new Keeper;
+        std::atexit([] { serverCloseKept(); });
+        return made;
+    }();
+    return *k;
+}
+
+void remember(pg_conn* pg, const QString& kept) {
+    Keeper& k = keeper();
+    const std::lock_guard<std::mutex> lock(k.mutex);
+    Known& known = k.open[pg];
+    known.kept = kept;
+    known.generation = k.generation;
+}
+
+// Whether a kept connection may be handed out again. Nothing comes unasked
+// on an idle connection of this program but the server's word that it ends
+// the session (restarted, idle too long, terminated), sent before it closes:
+// anything waiting to be read means the session is gone.
+bool stillConnected(pg_conn* pg) {
+    if (PQstatus(pg) != CONNECTION_OK || PQtransactionStatus(pg) != PQTRANS_IDLE) return false;
+    pollfd waiting{PQsocket(pg), POLLIN, 0};
+    return ::poll(&waiting, 1, 0) == 0;
+}
+
+} // namespace
+
+pg_conn* serverOpenOnce(const QString& conninfo) {
+    pg_conn* pg = connectTo(conninfo);
+    remember(pg, QString());
+    return pg;
+}
+
+void serverConnectAhead(const QString& conninfo) {
+    Keeper& k = keeper();
+    const std::lock_guard<std::mutex> lock(k.mutex);
+    if (k.ahead.valid()) return;
+    k.aheadFor = conninfo;
+    k.ahead = std::async(std::launch::async, [conninfo] { return connectTo(conninfo); });
+}
+
+pg_conn* serverOpenKept(const QString& conninfo) {
+    Keeper& k = keeper();
+    std::future<pg_conn*> ahead;
+    {
+        const std::lock_guard<std::mutex> lock(k.mutex);
+        if (k.ahead.valid() && k.aheadFor == conninfo) ahead = std::move(k.ahead);
+    }
+    if (ahead.valid()) {
+        // Waits for it to be made; a failure is this open's failure.
+        pg_conn* pg = ahead.get();
+        remember(pg, conninfo);
+        return pg;
+    }
+    for (;;) {
+        pg_conn* pg = nullptr;
+        {
+            const std::lock_guard<std::mutex> lock(k.mutex);
+            for (auto it = k.idle.rbegin(); it != k.idle.rend(); ++it) {
+                if (k.open[*it].kept != conninfo) continue;
+                pg = *it;
+                k.idle.erase(std::next(it).base());
+                break;
+            }
+        }
+        if (!pg) break;
+        if (stillConnected(pg)) return pg;
+        {
+            const std::lock_guard<std::mutex> lock(k.mutex);
+            k.open.erase(pg);
+        }
+        PQfinish(pg);
+    }
+    pg_conn* pg = connectTo(conninfo);
+    remember(pg, conninfo);
+    return pg;
+}
+
+void serverRelease(pg_conn* pg) {
+    Keeper& k = keeper();
+    std::vector<pg_conn*> closing;
+    {
+        const std::lock_guard<std::mutex> lock(k.mutex);
+        const auto it = k.open.find(pg);
+        const bool keep = it != k.open.end() && !it->second.kept.isEmpty() && it->second.generation == k.generation &&
+                          PQstatus(pg) == CONNECTION_OK && PQtransactionStatus(pg) == PQTRANS_IDLE;
+        if (keep) {
+            k.idle.push_back(pg);
+            while (k.idle.size() > kKeptIdle) {
+                closing.push_back(k.idle.front());
+                k.open.erase(k.idle.front());
+                k.idle.erase(k.idle.begin());
+            }
+        } else {
+            if (it != k.open.end()) k.open.erase(it);
+            closing.push_back(pg);
+        }
+    }
+    for (pg_conn* c : closing)
+        PQfinish(c);
+}
+
+void serverCloseKept() {
+    Keeper& k = keeper();
+    std::vector<pg_conn*> closing;
+    std::future<pg_conn*> ahead;
+    {
+        const std::lock_guard<std::mutex> lock(k.mutex);
+        ++k.generation;
+        closing.swap(k.idle);
+        for (pg_conn* c : closing)
+            k.open.erase(c);
+        ahead = std::move(k.ahead);
+    }
+    if (ahead.valid()) {
+        try {
+            closing.push_back(ahead.get());
+        } catch (const Error&) {
+        }
+    }
+    for (pg_conn* c : closing)
+        PQfinish(c);
+}
+
+std::vector<int> serverOwnBackends() {
+    Keeper& k = keeper();
+    const std::lock_guard<std::mutex> lock(k.mutex);
+    std::vector<int> pids;
+    for (const auto& [pg, known] : k.open)
+        pids.push_back(PQbackendPID(pg));
+    return pids;
+}
+
+Connection Connection::openServer(const QString& conninfo) {
+    return Connection(serverOpenOnce(conninfo));
 }
 
 Result Connection::serverQuery(const Statement& statement, int* changed) {
@@ -169,10 +333,10 @@ Result Connection::serverQuery(const Statement& statement, int* changed) {
                                  p.lengths.data(), p.formats.data(), 0);
     check(m_pg, raw);
     ResultGuard g{raw};
-    if (!t.then.isEmpty()) {
-        PGresult* next = PQexec(m_pg, t.then.toUtf8().constData());
-        check(m_pg, next);
-        PQclear(next);
+    if (!t.after.isEmpty()) {
+        PGresult* after = PQexec(m_pg, t.after.toUtf8().constData());
+        check(m_pg, after);
+        PQclear(after);
     }
     if (changed) *changed = QByteArray(PQcmdTuples(raw)).toInt();
     Result r;
@@ -248,7 +412,17 @@ Result Connection::serverQuery(const Statement& statement, int* changed) {
 }
 
 QByteArray serverPrepare(pg_conn* pg, const QString& insertSql) {
-    static int counter = 0;
+    Keeper& k = keeper();
+    {
+        const std::lock_guard<std::mutex> lock(k.mutex);
+        const auto it = k.open.find(pg);
+        if (it != k.open.end()) {
+            const QByteArray name = it->second.inserts.value(insertSql);
+            if (!name.isEmpty()) return name;
+        }
+    }
+    // Names are unique within the process, whichever connection prepares.
+    static std::atomic<int> counter{0};
     const Dialect::Translated t = Dialect::toPostgres(insertSql);
     // "Insert Into [t] Values(…)": SQLite refuses a row of the wrong width.
     const QString table = insertSql.section(QLatin1Char('['), 1).section(QLatin1Char(']'), 0, 0);
@@ -271,6 +445,9 @@ QByteArray serverPrepare(pg_conn* pg, const QString& insertSql) {
     PGresult* prepared = PQprepare(pg, statementName.constData(), t.sql.toUtf8().constData(), 0, nullptr);
     check(pg, prepared);
     PQclear(prepared);
+    const std::lock_guard<std::mutex> lock(k.mutex);
+    const auto it = k.open.find(pg);
+    if (it != k.open.end()) it->second.inserts.insert(insertSql, statementName);
     return statementName;
 }
 
@@ -288,10 +465,6 @@ void serverScript(Connection& connection, const QString& sql) {
     PGresult* r = PQexec(connection.serverHandle(), sql.toUtf8().constData());
     check(connection.serverHandle(), r);
     PQclear(r);
-}
-
-void serverDeallocate(pg_conn* pg, const QByteArray& name) {
-    if (PQstatus(pg) == CONNECTION_OK) PQclear(PQexec(pg, ("DEALLOCATE " + name).constData()));
 }
 
 } // namespace db

@@ -1,6 +1,7 @@
 #include "ServerMode.h"
 #include "AppPaths.h"
 #include "IniFile.h"
+#include "ServerConnection.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -54,7 +55,14 @@ QString connection() {
 
 bool setConnection(const QString& conninfo) {
     cache().file.clear();
+    // The connections kept open belong to the settings they were made under.
+    serverCloseKept();
     return Settings::write(kSection, kKey, conninfo.trimmed());
+}
+
+void connectAhead() {
+    const QString server = connection();
+    if (!server.isEmpty()) serverConnectAhead(server);
 }
 
 QString describe(const QString& conninfo) {

@@ -10,7 +10,12 @@ namespace db::ServerMode {
 // The connection string; empty when the installation uses its own file.
 QString connection();
 // Keeps the connection string in Setting.ini (empty: back to the file).
+// Connections kept open under the former settings are closed.
 bool setConnection(const QString& conninfo);
+
+// On a server: starts connecting now, while the program sets itself up, so
+// that the sign-in window finds the connection made (or its failure).
+void connectAhead();
 
 // The server and database a connection string names, as the office reads
 // them ("服务器 host 上的数据库 name"); "本机数据文件" for the file.

@@ -80,10 +80,16 @@ void replaceAll(Connection& from, Connection& server) {
 }
 
 QStringList otherDesks(Connection& server) {
+    // This program's own connections (those it keeps open between
+    // operations among them) are no other desk.
+    QString own = QStringLiteral(",");
+    for (const int pid : serverOwnBackends())
+        own += QString::number(pid) + QLatin1Char(',');
     const Result r = server.query(Statement(
         "SELECT DISTINCT coalesce(client_hostname, host(client_addr), '本机') AS desk FROM pg_stat_activity "
         "WHERE datname = current_database() AND pid <> pg_backend_pid() AND backend_type = 'client backend' "
-        "ORDER BY 1"));
+        "AND strpos(?, ',' || pid || ',') = 0 ORDER BY 1",
+        {own}));
     QStringList desks;
     for (int i = 0; i < r.rowCount(); ++i)
         desks << r.textAt(i, 0);

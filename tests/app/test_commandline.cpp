@@ -3,6 +3,7 @@
 #include "data/Database.h"
 #include "data/DatabaseCheck.h"
 #include "data/SafeFile.h"
+#include "data/ServerMode.h"
 #include "data/ServerSetup.h"
 
 #include <QDir>
@@ -127,6 +128,8 @@ private Q_SLOTS:
             QCOMPARE(runProgram(dir, {QStringLiteral("check")}).exitCode, 0);
         }
 
+        // On a server this desk keeps its connection: it leaves before the restore.
+        if (testsOnServer()) db::ServerMode::setConnection(db::ServerMode::connection());
         r = runProgram(dir, {QStringLiteral("restore"), backup});
         QCOMPARE(r.exitCode, 0);
         QVERIFY(r.out.contains(QStringLiteral("还原前")));

@@ -8,6 +8,8 @@
 #include "records/ChildRecord.h"
 
 #include <QTest>
+#include <atomic>
+#include <libpq-fe.h>
 #include <thread>
 
 using namespace db;
@@ -113,6 +115,116 @@ private Q_SLOTS:
             QVERIFY2(e.message().contains(QStringLiteral("与数据库服务器的连接已断开")), qPrintable(e.message()));
         }
         QCOMPARE(countSql(QStringLiteral("SELECT count(*) FROM [幼儿收退费]")), 0);
+    }
+
+    void aKeptConnectionComesBackOnlyIdleAndAlive() {
+        auto pidOf = [](Connection& c) { return c.query(Statement("SELECT pg_backend_pid()")).at(0, 0).toLongLong(); };
+        auto admin = Connection::openServer(m_dir->serverConnection());
+        qint64 kept = 0;
+        {
+            auto c = Connection::open();
+            kept = pidOf(c);
+            addFee(c, QStringLiteral("2026-03-01"), 100);
+        }
+        {
+            // Handed out again, its prepared insert with it.
+            auto c = Connection::open();
+            QCOMPARE(pidOf(c), kept);
+            addFee(c, QStringLiteral("2026-03-02"), 200);
+            // Left inside a transaction: closed, and its row is gone with it.
+            c.begin();
+            addFee(c, QStringLiteral("2026-03-03"), 300);
+        }
+        {
+            auto c = Connection::open();
+            QVERIFY(pidOf(c) != kept);
+            QCOMPARE(c.query(Statement("SELECT count(*) FROM [幼儿收退费]")).at(0, 0).toInt(), 2);
+            kept = pidOf(c);
+        }
+        // The server ends the kept session while the desk is idle: the next
+        // operation gets a fresh connection and no error.
+        admin.execute(Statement("SELECT pg_terminate_backend(?)", {kept}));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            admin.query(Statement("SELECT count(*) FROM pg_stat_activity WHERE pid = ?", {kept})).at(0, 0).toInt() == 0,
+            10000);
+        {
+            auto c = Connection::open();
+            QVERIFY(pidOf(c) != kept);
+            addFee(c, QStringLiteral("2026-03-04"), 400);
+            kept = pidOf(c);
+        }
+        // This program's own connections are no other desk; another program's are.
+        QVERIFY(ServerSetup::otherDesks(admin).isEmpty());
+        pg_conn* other = PQconnectdb(m_dir->serverConnection().toUtf8().constData());
+        QCOMPARE(ServerSetup::otherDesks(admin), QStringList{QStringLiteral("本机")});
+        PQfinish(other);
+        // New connection settings: the kept connection is not used again.
+        ServerMode::setConnection(m_dir->serverConnection());
+        auto c = Connection::open();
+        QVERIFY(pidOf(c) != kept);
+        QCOMPARE(c.query(Statement("SELECT count(*) FROM [幼儿收退费]")).at(0, 0).toInt(), 3);
+    }
+
+    void theConnectionMadeAheadIsHandedOutOrItsFailureSaid() {
+        auto admin = Connection::openServer(m_dir->serverConnection());
+        const Statement others(
+            "SELECT pid FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid()");
+        ServerMode::connectAhead();
+        QTRY_VERIFY_WITH_TIMEOUT(admin.query(others).rowCount() == 1, 10000);
+        const qint64 ahead = admin.query(others).at(0, 0).toLongLong();
+        QCOMPARE(Connection::open().query(Statement("SELECT pg_backend_pid()")).at(0, 0).toLongLong(), ahead);
+        // An unreachable server: the first operation says so, as without it,
+        // and so does the next one.
+        ServerMode::setConnection(QStringLiteral("host=127.0.0.1 port=1 dbname=away connect_timeout=2"));
+        ServerMode::connectAhead();
+        for (int i = 0; i < 2; ++i) {
+            try {
+                Connection::open();
+                QFAIL("connected to nothing");
+            } catch (const Error& e) {
+                QVERIFY2(e.message().startsWith(QStringLiteral("无法连接服务器 127.0.0.1 上的数据库 away")),
+                         qPrintable(e.message()));
+            }
+        }
+    }
+
+    void immediateTransactionsTakeTurns() {
+        // Two desks each add a class unless it is there already, as an import
+        // does: the second one waits for the first one's commit, then sees it.
+        auto addClassOnce = [](Connection& c) {
+            c.execute(Statement("BEGIN IMMEDIATE"));
+            if (c.query(Statement("SELECT count(*) FROM [班级] WHERE [班级名称]='新班'")).at(0, 0).toInt() == 0)
+                c.execute(Statement("INSERT INTO [班级]([班级名称]) VALUES ('新班')"));
+        };
+        auto first = Connection::open();
+        addClassOnce(first);
+        QString error;
+        std::atomic<qint64> secondPid = 0;
+        std::thread second([&] {
+            try {
+                auto c = Connection::openServer(m_dir->serverConnection());
+                secondPid = c.query(Statement("SELECT pg_backend_pid()")).at(0, 0).toLongLong();
+                addClassOnce(c);
+                c.commit();
+            } catch (const Error& e) {
+                error = e.message();
+            }
+        });
+        auto admin = Connection::openServer(m_dir->serverConnection());
+        const auto waiting = [&] {
+            return secondPid != 0 &&
+                   admin.query(Statement("SELECT count(*) FROM pg_locks WHERE pid = ? AND NOT granted", {secondPid.load()}))
+                           .at(0, 0)
+                           .toInt() == 1;
+        };
+        bool waited = false;
+        for (int i = 0; i < 500 && !(waited = waiting()); ++i)
+            QTest::qWait(20);
+        first.commit();
+        second.join();
+        QVERIFY2(waited, "the second desk did not wait for the first one's commit");
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(first.query(Statement("SELECT count(*) FROM [班级] WHERE [班级名称]='新班'")).at(0, 0).toInt(), 1);
     }
 
     void copiedDatabaseHasTheSameValuesAndInitRefusesOneWithTables() {

@@ -235,6 +235,11 @@ private Q_SLOTS:
             QVERIFY2(r.err.contains(QStringLiteral("其他电脑")), qPrintable(r.err));
             QCOMPARE(otherDesk.query(Statement("SELECT * FROM [幼儿收退费]")).rowCount(), 10);
         }
+        // A desk keeps its connection between operations: only once it has
+        // left the program (its connections closed) may the data be restored.
+        r = run(dir, {QStringLiteral("restore"), backup});
+        QCOMPARE(r.exitCode, 1);
+        ServerMode::setConnection(ServerMode::connection());
         r = run(dir, {QStringLiteral("restore"), backup});
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         auto onServer = Connection::open();
