@@ -79,6 +79,10 @@ int checkCommand(const QStringList& args) {
     }
     if (const QString server = db::ServerMode::connection(); !server.isEmpty()) {
         const DatabaseCheck::Result r = DatabaseCheck::checkServer(server);
+        if (r.busy) {
+            cli::err(DatabaseFile::busyText());
+            return 1;
+        }
         for (const QString& p : r.problems)
             cli::out(p);
         if (r.ok()) cli::out(QStringLiteral("正常"));

@@ -1,6 +1,7 @@
 #include "Maintenance.h"
 #include "BackupFiles.h"
 #include "data/Database.h"
+#include "data/EmptyTables.h"
 #include "ui/Failure.h"
 #include "ui/Messages.h"
 #include "ui/WindowRegistry.h"
@@ -49,16 +50,15 @@ void initialiseSystem(QWidget* parent) {
                      why + QStringLiteral("\n系统没有初始化，数据没有改动。"));
         return;
     }
-    static const char* const tables[] = {
-        "班级",     "部门",     "工资标准", "教职工档案", "介绍人",   "借贷登记", "其他收支", "日常工作",
-        "收费标准", "收费项目", "幼儿档案", "幼儿收退费", "幼儿体检", "支付工资", "支付佣金", "收支项目"};
+    static const QStringList tables = {
+        QStringLiteral("班级"),     QStringLiteral("部门"),     QStringLiteral("工资标准"), QStringLiteral("教职工档案"),
+        QStringLiteral("介绍人"),   QStringLiteral("借贷登记"), QStringLiteral("其他收支"), QStringLiteral("日常工作"),
+        QStringLiteral("收费标准"), QStringLiteral("收费项目"), QStringLiteral("幼儿档案"), QStringLiteral("幼儿收退费"),
+        QStringLiteral("幼儿体检"), QStringLiteral("支付工资"), QStringLiteral("支付佣金"), QStringLiteral("收支项目")};
     try {
         auto c = db::Connection::open();
         // All sixteen or none: a failure leaves every table as it was.
-        db::Transaction t(c);
-        for (const char* table : tables)
-            c.execute(db::Statement(QStringLiteral("DELETE FROM [%1]").arg(QString::fromUtf8(table))));
-        t.commit();
+        db::emptyTables(c, tables);
     } catch (const db::Error& e) {
         Msg::failure(parent, QStringLiteral("初始化系统"), e.message());
         return;

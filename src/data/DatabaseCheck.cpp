@@ -250,7 +250,9 @@ Result checkServer(const QString& conninfo) {
             c.query(db::Statement("SELECT [用户名] FROM [用户] WHERE [用户名]=?", {QStringLiteral("超级管理员")}));
         if (operators.rowCount() == 0) r.problems << QStringLiteral("缺少内置操作员“超级管理员”");
     } catch (const db::Error& e) {
-        r.problems << e.message();
+        // Another desk holding the tables past the busy time: not checked.
+        r.busy = e.message() == DatabaseFile::busyText();
+        if (!r.busy) r.problems << e.message();
     }
     return r;
 }

@@ -282,6 +282,28 @@ void outerSelect(std::vector<Token>& v, bool droppedIndexHint) {
     v.insert(v.begin() + end, Token{Kind::Other, QStringLiteral(" ORDER BY ") + quoteIdent(key), QString(), 0});
 }
 
+// Names each subquery that a FROM or JOIN reads and that has no name, as
+// the server requires ("FROM (SELECT …) AS "kg_1"").
+void nameSubqueries(std::vector<Token>& v) {
+    int named = 0;
+    for (int i = 0; i < int(v.size()); ++i) {
+        if (!isPunct(v[i], '(')) continue;
+        const int before = prevSig(v, i), first = nextSig(v, i);
+        if (before < 0 || first < 0 || !isWord(v[first], "SELECT")) continue;
+        if (!isWord(v[before], "FROM") && !isWord(v[before], "JOIN")) continue;
+        const int close = closing(v, i);
+        const int after = nextSig(v, close);
+        bool alias = after >= 0 && (v[after].kind == Kind::Ident || v[after].kind == Kind::Word);
+        for (const char* clause : {"WHERE", "UNION", "EXCEPT", "INTERSECT", "ORDER", "GROUP", "HAVING", "LIMIT",
+                                   "OFFSET", "WINDOW", "JOIN", "INNER", "LEFT", "RIGHT", "FULL", "CROSS", "NATURAL",
+                                   "ON", "USING"})
+            if (alias && isWord(v[after], clause)) alias = false;
+        if (alias) continue;
+        v.insert(v.begin() + close + 1,
+                 Token{Kind::Other, QStringLiteral(" AS \"kg_%1\"").arg(++named), QString(), v[close].depth});
+    }
+}
+
 } // namespace
 
 QStringList statements(const QString& script) {
@@ -382,6 +404,9 @@ Translated toPostgres(const QString& sqliteSql) {
                 {QStringLiteral("trim"), QStringLiteral("kg_trim")},
                 {QStringLiteral("json_each"), QStringLiteral("kg_json_each")},
                 {QStringLiteral("total"), QStringLiteral("kg_total")},
+                {QStringLiteral("typeof"), QStringLiteral("kg_typeof")},
+                {QStringLiteral("char"), QStringLiteral("kg_char")},
+                {QStringLiteral("sum"), QStringLiteral("kg_sum")},
             };
             const QString lower = t.orig.toLower();
             if (renamed.contains(lower)) {
@@ -434,11 +459,25 @@ Translated toPostgres(const QString& sqliteSql) {
                 }
             }
         } else if (isWord(t, "INDEXED") && prevSig(v, i) >= 0 && isWord(v[prevSig(v, i)], "NOT")) {
-            v[prevSig(v, i)].text.clear();
+            const int no = prevSig(v, i), table = prevSig(v, no);
+            v[no].text.clear();
             t.text.clear();
             droppedIndexHint = true;
+            // A scan of a table inside a union or a subquery reads it in
+            // table order, as SQLite's scan does, whatever index the server
+            // would rather search (the outer select is put in order below).
+            const QString key = table >= 0 && v[table].kind == Kind::Ident ? keyColumn(identName(v[table])) : QString();
+            bool inner = t.depth > 0;
+            for (const Token& u : v)
+                if (u.depth == 0 && (isWord(u, "UNION") || isWord(u, "EXCEPT") || isWord(u, "INTERSECT"))) inner = true;
+            const int from = table >= 0 ? prevSig(v, table) : -1;
+            if (inner && !key.isEmpty() && from >= 0 && isWord(v[from], "FROM")) {
+                v[from].text += QStringLiteral(" (SELECT * FROM");
+                v[no].text = QStringLiteral("ORDER BY %1) AS %2").arg(quoteIdent(key), v[table].text);
+            }
         }
     }
+    nameSubqueries(v);
     outerSelect(v, droppedIndexHint);
     int n = 0;
     for (Token& t : v)
@@ -593,6 +632,16 @@ CREATE OR REPLACE FUNCTION kg_real(s bigint) RETURNS double precision LANGUAGE s
     $f$ SELECT s::double precision $f$;
 CREATE OR REPLACE FUNCTION kg_text(s anyelement) RETURNS text LANGUAGE sql IMMUTABLE AS $f$ SELECT s::text $f$;
 
+CREATE OR REPLACE FUNCTION kg_typeof(s anyelement) RETURNS text LANGUAGE sql IMMUTABLE AS
+    $f$ SELECT CASE WHEN s IS NULL THEN 'null'
+        WHEN pg_typeof(s) IN ('bigint'::regtype, 'integer'::regtype, 'smallint'::regtype, 'boolean'::regtype)
+            THEN 'integer'
+        WHEN pg_typeof(s) IN ('double precision'::regtype, 'real'::regtype, 'numeric'::regtype) THEN 'real'
+        WHEN pg_typeof(s) = 'bytea'::regtype THEN 'blob' ELSE 'text' END $f$;
+
+CREATE OR REPLACE FUNCTION kg_char(VARIADIC c bigint[]) RETURNS text LANGUAGE sql IMMUTABLE AS
+    $f$ SELECT coalesce(string_agg(chr(x::int), '' ORDER BY i), '') FROM unnest(c) WITH ORDINALITY AS u(x, i) $f$;
+
 CREATE OR REPLACE FUNCTION kg_json_each(j text) RETURNS TABLE(value text) LANGUAGE sql IMMUTABLE AS
     $f$ SELECT json_array_elements_text(j::json) $f$;
 
@@ -617,12 +666,24 @@ END $f$;
 CREATE OR REPLACE FUNCTION kg_total_step(a double precision, v double precision) RETURNS double precision
     LANGUAGE sql IMMUTABLE AS $f$ SELECT a + coalesce(v, 0) $f$;
 
+CREATE OR REPLACE FUNCTION kg_sum_step(a bigint, v integer) RETURNS bigint LANGUAGE sql IMMUTABLE AS
+    $f$ SELECT CASE WHEN v IS NULL THEN a ELSE coalesce(a, 0) + v END $f$;
+
 DO $f$ BEGIN
     IF NOT EXISTS (SELECT 1 FROM pg_operator WHERE oprname = '#~#') THEN
         CREATE OPERATOR #~# (LEFTARG = text, RIGHTARG = text, FUNCTION = kg_glob);
     END IF;
     IF NOT EXISTS (SELECT 1 FROM pg_proc WHERE proname = 'kg_total') THEN
         CREATE AGGREGATE kg_total(double precision) (SFUNC = kg_total_step, STYPE = double precision, INITCOND = '0');
+    END IF;
+    -- sum() as SQLite's: whole numbers add up to a whole number (the
+    -- server's own sum of bigint is numeric, and would divide as a decimal);
+    -- NULL for no rows.
+    IF NOT EXISTS (SELECT 1 FROM pg_proc WHERE proname = 'kg_sum') THEN
+        CREATE AGGREGATE kg_sum(bigint) (SFUNC = int8pl, STYPE = bigint);
+        CREATE AGGREGATE kg_sum(integer) (SFUNC = kg_sum_step, STYPE = bigint);
+        CREATE AGGREGATE kg_sum(double precision) (SFUNC = float8pl, STYPE = double precision);
+        CREATE AGGREGATE kg_sum(numeric) (SFUNC = numeric_add, STYPE = numeric);
     END IF;
 END $f$;
 )sql");

@@ -13,6 +13,10 @@
 //                                   server functions with SQLite's behaviour
 //   CAST(x AS INTEGER|REAL)       → kg_int(x) / kg_real(x) (leading number, else 0)
 //   json_each(?)                  → kg_json_each(?) (a set of texts called value)
+//   typeof(x)                     → kg_typeof(x) (SQLite's names of the storage classes)
+//   char(13,10)                   → kg_char(13,10) (the text of those code points)
+//   sum(x)                        → kg_sum(x) (whole numbers add up to a whole number)
+//   FROM (SELECT …) without a name → FROM (SELECT …) AS "kg_1" (the server wants one)
 //   a GLOB b                      → a #~# b (an operator made with the schema)
 //   LIKE                          → ILIKE … ESCAPE '' unless an ESCAPE is given
 //                                   (the columns' C collation folds ASCII letters only)

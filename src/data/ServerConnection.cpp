@@ -1,5 +1,6 @@
 #include "ServerConnection.h"
 #include "Database.h"
+#include "DatabaseFile.h"
 #include "Dialect.h"
 #include "Pinyin.h"
 #include "ServerMode.h"
@@ -47,7 +48,10 @@ void check(pg_conn* pg, PGresult* r) {
     const ExecStatusType status = PQresultStatus(r);
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return;
     const QByteArray message = r ? QByteArray(PQresultErrorMessage(r)) : QByteArray(PQerrorMessage(pg));
+    // A lock another desk kept past the busy time: said as on the file.
+    const bool busy = r && qstrcmp(PQresultErrorField(r, PG_DIAG_SQLSTATE), "55P03") == 0;
     PQclear(r);
+    if (busy) throw Error(DatabaseFile::busyText());
     failConnection(pg, message.constData());
 }
 
@@ -131,11 +135,12 @@ pg_conn* connectTo(const QString& conninfo) {
         throw Error(QStringLiteral("无法连接%1。（%2）").arg(ServerMode::describe(conninfo), why));
     }
     PQsetNoticeProcessor(pg, [](void*, const char*) {}, nullptr);
-    // Texts in UTF-8; 'now' and 'localtime' as on this computer.
+    // Texts in UTF-8; 'now' and 'localtime' as on this computer; a lock
+    // another desk holds is waited for as long as SQLite waits for the file.
     QByteArray zone = QTimeZone::systemTimeZoneId();
     if (zone.isEmpty() || zone.contains('\'')) zone = "UTC";
-    const QByteArray setup =
-        "SET client_encoding TO 'UTF8'; SET standard_conforming_strings TO on; SET TimeZone TO '" + zone + "'";
+    const QByteArray setup = "SET client_encoding TO 'UTF8'; SET standard_conforming_strings TO on; SET TimeZone TO '" +
+                             zone + "'; SET lock_timeout TO " + QByteArray::number(busyTimeoutMs);
     PGresult* r = PQexec(pg, setup.constData());
     const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
     PQclear(r);

@@ -156,7 +156,25 @@ private Q_SLOTS:
         std::atomic<bool> stop{false};
         std::atomic<int> commits{0};
         const QByteArray path = AppPaths::databaseFile().toUtf8();
+        const QString server = m_dir->serverConnection();
         std::thread writer([&] {
+            if (!server.isEmpty()) {
+                // Another desk on the server.
+                auto desk = db::Connection::openServer(server);
+                for (int n = 1; !stop; ++n) {
+                    try {
+                        db::Transaction t(desk);
+                        for (int id : {1, 2})
+                            desk.execute(db::Statement("UPDATE [班级] SET [班级名称]=? WHERE [ID]=?",
+                                                       {QString::number(n), id}));
+                        t.commit();
+                        ++commits;
+                    } catch (const db::Error&) {
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                }
+                return;
+            }
             sqlite3* db = nullptr;
             sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
             sqlite3_busy_timeout(db, 10000);
@@ -213,6 +231,7 @@ private Q_SLOTS:
     // last committed state: SQLite rolls the journal back, nothing is
     // deleted by hand.
     void hotJournalIsRolledBackFirst() {
+        if (testsOnServer()) QSKIP("a journal left by a crash belongs to the file; a server rolls back by itself");
         crashMidTransaction();
         const QStringList committed{QStringLiteral("已提交的班")};
 
@@ -240,6 +259,7 @@ private Q_SLOTS:
     // A backup saved in WAL mode goes in in the rollback-journal mode, with
     // no side files left beside either file.
     void walBackupIsPutInRollbackMode() {
+        if (testsOnServer()) QSKIP("the journal mode belongs to the installed file; a server keeps no file");
         QTemporaryDir backups;
         const QString file = backups.filePath(QStringLiteral("wal.TanuBak"));
         execSql(QStringLiteral("VACUUM INTO ?"), {file});
@@ -263,6 +283,7 @@ private Q_SLOTS:
     // Another program in the middle of a write: the restore waits the busy
     // time, then refuses, and that program's work is untouched.
     void restoreRefusedWhileAnotherWrites() {
+        if (testsOnServer()) QSKIP("on a server any other connected desk refuses a restore (server_test_server_commands)");
         QString backup, error, safety;
         QVERIFY(BackupFiles::backup(BackupFiles::defaultDirectory(), QStringLiteral("b"),
                                     QDateTime::currentDateTime(), {}, &backup, &error));
@@ -291,6 +312,11 @@ private Q_SLOTS:
         const QString pdf = m_dir->file(QStringLiteral("j.pdf")), xlsx = m_dir->file(QStringLiteral("j.xlsx"));
         auto holder = db::Connection::open();
         holder.execute(db::Statement("BEGIN EXCLUSIVE"));
+        // A server desk holds the tables so that nobody else may even read them.
+        if (holder.isServer())
+            holder.execute(db::Statement(
+                "LOCK TABLE [用户],[列表菜单],[班级],[幼儿档案],[幼儿收退费],[借贷登记],[其他收支],[支付工资],[支付佣金] "
+                "IN ACCESS EXCLUSIVE MODE"));
         const QList<QStringList> commands{{"check"},
                                           {"backup"},
                                           {"report", "journal", "--pdf", pdf},
@@ -337,11 +363,13 @@ private Q_SLOTS:
                                     &error));
         addClass(QStringLiteral("现有的班"));
         const QByteArray before = bytes(AppPaths::databaseFile());
-        // The safety copy is written; the new database file is not.
-        SafeFile::failNthWrite(2);
+        // The safety copy is written; the new database file is not. (A
+        // server's restore writes only the safety copy: that one fails.)
+        SafeFile::failNthWrite(testsOnServer() ? 1 : 2);
         QVERIFY(!BackupFiles::restore(file, {}, &safety, &error));
         QVERIFY2(error.contains(QStringLiteral("磁盘空间不足")), qPrintable(error));
         QCOMPARE(bytes(AppPaths::databaseFile()), before);
+        QCOMPARE(countSql(QStringLiteral("SELECT count(*) FROM [班级]")), 1);
         QCOMPARE(filesIn(m_dir->file(QStringLiteral("Data"))), QStringList{QStringLiteral("Data.db")});
     }
 
@@ -356,6 +384,7 @@ private Q_SLOTS:
         QTest::newRow("backup folder on another disk") << QStringLiteral("elsewhere");
     }
     void readOnlyProgramFolder() {
+        if (testsOnServer()) QSKIP("a read-only Data folder stops only a restore into the file");
         QFETCH(QString, backupFolder);
         // Folders others may enter: the program runs as another user.
         QTemporaryDir outside;

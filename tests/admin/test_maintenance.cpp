@@ -190,6 +190,7 @@ private Q_SLOTS:
         QVERIFY2(error.contains(QStringLiteral("没有还原")), qPrintable(error));
         if (!problem.isEmpty()) QVERIFY2(error.contains(problem), qPrintable(error));
         QCOMPARE(bytes(AppPaths::databaseFile()), before);
+        QCOMPARE(rows(QStringLiteral("班级")), 1);
         QVERIFY(safety.isEmpty());
         QVERIFY(!QDir(m_dir->file(QStringLiteral("Backup"))).exists() ||
                 QDir(m_dir->file(QStringLiteral("Backup"))).isEmpty());
@@ -205,6 +206,7 @@ private Q_SLOTS:
     // the old one by SQLite (never applied to the restored one): the result
     // is the backup's rows and passes the check.
     void restoreOverALeftoverJournal() {
+        if (testsOnServer()) QSKIP("a rollback journal is a file's own: a server has none beside it");
         QTemporaryDir backups;
         addClass(QStringLiteral("备份里的班"));
         QString file, error;
@@ -414,7 +416,7 @@ private Q_SLOTS:
         m_msg->answer(QMessageBox::Yes);
         Maintenance::initialiseSystem(nullptr);
         QCOMPARE(m_msg->last().title, QStringLiteral("错误"));
-        QVERIFY(m_msg->last().text.contains(QStringLiteral("no such table")));
+        QVERIFY2(m_msg->last().text.contains(QStringLiteral("收支项目")), qPrintable(m_msg->last().text));
         QCOMPARE(rows(QStringLiteral("班级")), 1);
     }
 };

@@ -3,6 +3,8 @@
 #include "data/Database.h"
 #include "data/DatabaseCheck.h"
 #include "data/SafeFile.h"
+#include "data/ServerMode.h"
+#include "data/ServerSetup.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +17,16 @@ QByteArray bytes(const QString& path) {
     QFile f(path);
     f.open(QIODevice::ReadOnly);
     return f.readAll();
+}
+// The installation's data as it stands: the file byte for byte, or every
+// value of every table on a server.
+QByteArray stored(const TestAppDir& dir) {
+    if (!testsOnServer()) return bytes(dir.databaseFile());
+    auto c = db::Connection::open();
+    QByteArray all;
+    for (const db::ServerSetup::TableSum& sum : db::ServerSetup::checksums(c))
+        all += sum.digest;
+    return all;
 }
 int rows(const QString& sql) {
     auto c = db::Connection::open();
@@ -98,11 +110,11 @@ private Q_SLOTS:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("这不是数据库\n");
         }
-        const QByteArray before = bytes(dir.databaseFile());
+        const QByteArray before = stored(dir);
         ProgramRun r = runProgram(dir, {QStringLiteral("restore"), text});
         QCOMPARE(r.exitCode, 1);
         QVERIFY(r.err.contains(QStringLiteral("没有还原")));
-        QCOMPARE(bytes(dir.databaseFile()), before);
+        QCOMPARE(stored(dir), before);
 
         // The windowed program holds the installation: no restore under it.
         {
@@ -111,11 +123,13 @@ private Q_SLOTS:
             r = runProgram(dir, {QStringLiteral("restore"), backup});
             QCOMPARE(r.exitCode, 1);
             QVERIFY(r.err.contains(QStringLiteral("窗口程序正在运行")));
-            QCOMPARE(bytes(dir.databaseFile()), before);
+            QCOMPARE(stored(dir), before);
             // Other commands run beside the window.
             QCOMPARE(runProgram(dir, {QStringLiteral("check")}).exitCode, 0);
         }
 
+        // On a server this desk keeps its connection: it leaves before the restore.
+        if (testsOnServer()) db::ServerMode::setConnection(db::ServerMode::connection());
         r = runProgram(dir, {QStringLiteral("restore"), backup});
         QCOMPARE(r.exitCode, 0);
         QVERIFY(r.out.contains(QStringLiteral("还原前")));
@@ -252,7 +266,9 @@ private Q_SLOTS:
     // A journal that cannot be read: the reason, exit 1, no workbook.
     void reportOfAnUnreadableDatabaseWritesNothing() {
         TestAppDir dir;
-        {
+        if (testsOnServer()) {
+            dir.takeDatabaseAway();
+        } else {
             QFile db(dir.databaseFile());
             QVERIFY(db.open(QIODevice::WriteOnly | QIODevice::Truncate));
             db.write(QByteArray(4096, 'x'));

@@ -28,6 +28,10 @@ private Q_SLOTS:
         QTest::newRow("scan without index hint in key order")
             << "SELECT * FROM [借贷登记] NOT INDEXED WHERE [日期] between ? AND ?"
             << "SELECT * FROM \"借贷登记\"   WHERE \"日期\" between $1 AND $2 ORDER BY \"ID\"";
+        QTest::newRow("scans in a union in key order")
+            << "SELECT [日期] FROM [借贷登记] NOT INDEXED WHERE [日期]>? UNION ALL SELECT [日期] FROM [支付工资] NOT INDEXED"
+            << "SELECT \"日期\" FROM (SELECT * FROM \"借贷登记\" ORDER BY \"ID\") AS \"借贷登记\"  WHERE \"日期\">$1 "
+               "UNION ALL SELECT \"日期\" FROM (SELECT * FROM \"支付工资\" ORDER BY \"ID\") AS \"支付工资\" ";
         QTest::newRow("LIKE folds ASCII only, backslash literal")
             << "SELECT [ID] FROM [班级] WHERE [班级名称] like ? AND [描述] LIKE 'a\\%' escape '\\' OR [班主任] NOT LIKE ?"
             << "SELECT \"ID\" FROM \"班级\" WHERE \"班级名称\" ILIKE $1 ESCAPE '' AND \"描述\" ILIKE 'a\\%' escape '\\' OR "
@@ -41,6 +45,11 @@ private Q_SLOTS:
         QTest::newRow("unchanged row") << "UPDATE [班级] SET [描述]=? WHERE [ID]=? AND [描述] IS ? AND [班主任] IS NULL"
                                        << "UPDATE \"班级\" SET \"描述\"=$1 WHERE \"ID\"=$2 AND \"描述\" IS NOT DISTINCT FROM $3 AND "
                                           "\"班主任\" IS NULL";
+        QTest::newRow("subqueries named, named ones kept")
+            << "SELECT * FROM (SELECT [ID] FROM [班级]) WHERE [ID]>? UNION ALL SELECT * FROM (SELECT 1) s "
+               "JOIN (SELECT 2 AS n) ON 1=1"
+            << "SELECT * FROM (SELECT \"ID\" FROM \"班级\") AS \"kg_1\" WHERE \"ID\">$1 UNION ALL SELECT * FROM "
+               "(SELECT 1) s JOIN (SELECT 2 AS n) AS \"kg_2\" ON 1=1";
         QTest::newRow("compaction") << "VACUUM" << "VACUUM ANALYZE";
         QTest::newRow("transaction kinds") << "BEGIN IMMEDIATE" << "BEGIN ";
         QTest::newRow("names by pinyin") << "SELECT [姓名] FROM [教职工档案] WHERE [性别]=? AND pinyin_match([姓名], ?)"

@@ -170,7 +170,7 @@ private Q_SLOTS:
         QCOMPARE(Money::plain(Money::cents(amount)), plain);
         QCOMPARE(Money::yuan(Money::cents(amount)), yuan);
         db::Result r = db::Connection::open().query(
-            db::Statement(QStringLiteral("SELECT %1 AS [c], %2 AS [t] FROM (SELECT ? AS [v])")
+            db::Statement(QStringLiteral("SELECT %1 AS [c], %2 AS [t] FROM (SELECT CAST(? AS REAL) AS [v])")
                               .arg(Money::centsSql("[v]"), Money::plainSql(Money::centsSql("[v]"))),
                           {amount}));
         QCOMPARE(r.value("c").toLongLong(), Money::cents(amount));

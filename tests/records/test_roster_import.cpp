@@ -194,8 +194,14 @@ private Q_SLOTS:
     void failureStoresNothing() {
         const QString path = m_app->file(QStringLiteral("名单.csv"));
         writeFile(path, QStringLiteral("姓名,班级\n甲,大九班\n乙,大九班\n坏,大九班\n丁,大九班\n").toUtf8());
-        execSql(db::Statement("CREATE TRIGGER refuse_one BEFORE INSERT ON [幼儿档案] WHEN NEW.[姓名]='坏' "
-                              "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        if (testsOnServer()) {
+            execSql("CREATE FUNCTION refuse_one() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN "
+                    "IF NEW.[姓名] = '坏' THEN RAISE EXCEPTION 'disk full'; END IF; RETURN NEW; END $f$");
+            execSql("CREATE TRIGGER refuse_one BEFORE INSERT ON [幼儿档案] FOR EACH ROW EXECUTE FUNCTION refuse_one()");
+        } else {
+            execSql(db::Statement("CREATE TRIGGER refuse_one BEFORE INSERT ON [幼儿档案] WHEN NEW.[姓名]='坏' "
+                                  "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        }
         const Checked c = checkFile(Kind::Children, path);
         Choices choices;
         choices.createMissing = true;

@@ -1,6 +1,7 @@
 // kindergarten server init|migrate|use|off and the commands that work in
 // either mode, run as processes on a test installation and the test cluster.
 #include "TestSupport.h"
+#include "WorkbookReader.h"
 #include "data/AppPaths.h"
 #include "data/Database.h"
 #include "data/IniFile.h"
@@ -28,6 +29,34 @@ void addFees(Connection& c, int count) {
         insert.run();
     }
     t.commit();
+}
+// A year of money in every table, with cents that do not add up exactly
+// in binary, a refund, and names and classes whose order depends on the
+// byte order of their texts.
+void fillYear() {
+    execSql("INSERT INTO [收费标准]([标准名称],[管理费],[费用总计]) VALUES('全托',1000.1,1000.1),('半托',0.3,0.3)");
+    const QStringList classes{"大一班", "Z班", "a班"};
+    const QStringList names{"张三", "O'Neil", "abc", "Zed", "李四"};
+    for (int i = 0; i < names.size(); ++i) {
+        execSql("INSERT INTO [幼儿档案]([学号],[姓名],[班级名称],[收费标准],[入学年月],[联系电话]) VALUES(?,?,?,?,?,?)",
+                {i + 1, names[i], classes[i % 3], i % 2 ? QStringLiteral("半托") : QStringLiteral("全托"),
+                 QStringLiteral("2023-09-01"), QStringLiteral("1390000%1").arg(i)});
+        for (int m = 1; m <= 6; m += 1 + i % 2)
+            execSql("INSERT INTO [幼儿收退费]([日期],[合计金额],[学号],[学生姓名],[班级名称],[退费]) VALUES(?,?,?,?,?,0)",
+                    {QStringLiteral("2024-%1-0%2").arg(m, 2, 10, QLatin1Char('0')).arg(i + 1),
+                     i % 2 ? 0.1 * m : 333.35 * m, QString::number(i + 1), names[i], classes[i % 3]});
+    }
+    execSql("INSERT INTO [幼儿收退费]([日期],[合计金额],[学号],[学生姓名],[班级名称],[退费],[备注]) "
+            "VALUES('2024-03-20',-200.2,'1','张三','大一班',200.2,'退费')");
+    execSql("INSERT INTO [借贷登记]([日期],[借贷类型],[金额],[相关人员],[备注]) VALUES"
+            "('2024-02-03','借入',1000,'甲','短期'),('2024-05-01','归还',300.3,'乙',NULL)");
+    execSql("INSERT INTO [其他收支]([日期],[收支项目],[类型],[金额],[备注]) VALUES"
+            "('2024-03-02','捐赠','收入',500.5,''),('2024-03-01','房租','支出',1250,'三月'),"
+            "('2024-04-01','Rent','支出',0.7,NULL)");
+    execSql("INSERT INTO [支付工资]([日期],[合计金额],[教师姓名],[备注]) VALUES"
+            "('2024-03-02',3000.01,'李老师','三月工资'),('2024-04-02',2999.99,'Amy','')");
+    execSql("INSERT INTO [支付佣金]([日期],[介绍人姓名],[支付金额],[备注]) VALUES('2024-03-03','王阿姨',88.8,NULL),"
+            "('2024-06-03','amy',12.34,'介绍两名')");
 }
 QString pdfText(const QString& pdf) {
     QProcess p;
@@ -106,6 +135,49 @@ private Q_SLOTS:
         r = run(dir, {QStringLiteral("server"), QStringLiteral("use"), other.connection()});
         QCOMPARE(r.exitCode, 1);
         QVERIFY(setting().isEmpty());
+    }
+
+    // Each report's spreadsheet, made from the file and then from the
+    // database migrated from it, cell for cell.
+    void migratedDatabaseGivesTheSameSpreadsheets() {
+        TestAppDir dir;
+        fillYear();
+        const QList<QStringList> reports{
+            {"journal", "--from", "2024-01-01", "--to", "2024-12-31"},
+            {"owed", "--from", "2024-01", "--to", "2024-06", "--all"},
+            {"owed", "--month", "2024-03"},
+            {"overview", "--year", "2024"},
+            {"fees", "--from", "2024-01-01", "--to", "2024-12-31"},
+            {"other", "--from", "2024-01-01", "--to", "2024-12-31"},
+            {"loans", "--from", "2024-01-01", "--to", "2024-12-31"},
+            {"salaries", "--from", "2024-01-01", "--to", "2024-12-31"},
+            {"commissions", "--from", "2024-01-01", "--to", "2024-12-31"},
+        };
+        QTemporaryDir out;
+        auto make = [&](const QString& engine) {
+            QList<QHash<QString, QString>> sheets;
+            for (int i = 0; i < reports.size(); ++i) {
+                const QString xlsx = out.filePath(QStringLiteral("%1-%2.xlsx").arg(engine).arg(i));
+                const ProgramRun r = run(dir, QStringList{"report"} + reports[i] + QStringList{"--xlsx", xlsx});
+                if (r.exitCode != 0) qWarning("%s: %s", qPrintable(reports[i].join(' ')), qPrintable(r.err));
+                sheets << sheetCells(xlsx);
+            }
+            return sheets;
+        };
+        const QList<QHash<QString, QString>> fromFile = make(QStringLiteral("file"));
+        ServerTestDatabase server;
+        const ProgramRun r = run(dir, {QStringLiteral("server"), QStringLiteral("migrate"), server.connection()});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        const QList<QHash<QString, QString>> fromServer = make(QStringLiteral("server"));
+        for (int i = 0; i < reports.size(); ++i) {
+            const QString name = reports[i].join(' ');
+            QVERIFY2(fromFile[i].size() > 10, qPrintable(name));
+            for (auto cell = fromFile[i].begin(); cell != fromFile[i].end(); ++cell)
+                QVERIFY2(fromServer[i].value(cell.key()) == cell.value(),
+                         qPrintable(QStringLiteral("%1 %2: file %3, server %4")
+                                        .arg(name, cell.key(), cell.value(), fromServer[i].value(cell.key()))));
+            QCOMPARE(fromServer[i].size(), fromFile[i].size());
+        }
     }
 
     void migratedDatabaseGivesTheSameReportsAndBackups() {
