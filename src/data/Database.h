@@ -80,11 +80,9 @@ private:
 // How long a statement waits for another program's write to end.
 constexpr int busyTimeoutMs = 2000;
 
-// One connection to an existing database: a file through SQLite, closed when
-// released, or a database on a PostgreSQL server through libpq (the
-// statements are then rewritten by Dialect.h on their way). A server
-// connection opened for the installation goes back, when released idle and
-// unbroken, to the few the process keeps for its next open().
+// One connection to an existing database, closed when released: a file
+// through SQLite, or a database on a PostgreSQL server through libpq (the
+// statements are then rewritten by Dialect.h on their way).
 class Connection {
 public:
     // Opens the file for reading and writing; a missing file is an error,
