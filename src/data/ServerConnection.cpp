@@ -6,6 +6,7 @@
 #include "ServerMode.h"
 
 #include <QHash>
+#include <QSet>
 #include <QTimeZone>
 #include <atomic>
 #include <cstdlib>
@@ -195,6 +196,52 @@ bool stillConnected(pg_conn* pg) {
     return ::poll(&waiting, 1, 0) == 0;
 }
 
+// A database set up by an earlier version of the program may lack server
+// functions today's statements call: once a process, on its first connection
+// to the installation's database, they are made where some are missing.
+// Nothing is made for a database that already has them all (a desk whose
+// user may not own them).
+void ensureFunctions(pg_conn* pg, const QString& conninfo) {
+    static std::mutex mutex;
+    static QSet<QString> done;
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (done.contains(conninfo)) return;
+    }
+    static const QByteArray script = Dialect::serverFunctions().toUtf8();
+    static const int expected = int(script.count("CREATE OR REPLACE FUNCTION") + script.count("CREATE AGGREGATE"));
+    PGresult* counted = PQexec(pg, "SELECT count(*) FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+                                   "WHERE n.nspname = current_schema() AND p.proname LIKE 'kg\\_%'");
+    check(pg, counted);
+    const int present = std::atoi(PQgetvalue(counted, 0, 0));
+    PQclear(counted);
+    if (present < expected) {
+        PGresult* made = PQexec(pg, script.constData());
+        try {
+            check(pg, made);
+        } catch (const Error& e) {
+            throw Error(QStringLiteral("服务器上的数据库缺少本程序需要的函数，无法补建（%1）。"
+                                       "请用该数据库所有者的用户连接一次后再试。")
+                            .arg(e.message()));
+        }
+        PQclear(made);
+    }
+    const std::lock_guard<std::mutex> lock(mutex);
+    done.insert(conninfo);
+}
+
+// A connection just made for the installation, ready for use.
+pg_conn* readyKept(pg_conn* pg, const QString& conninfo) {
+    try {
+        ensureFunctions(pg, conninfo);
+    } catch (...) {
+        PQfinish(pg);
+        throw;
+    }
+    remember(pg, conninfo);
+    return pg;
+}
+
 } // namespace
 
 pg_conn* serverOpenOnce(const QString& conninfo) {
@@ -220,9 +267,7 @@ pg_conn* serverOpenKept(const QString& conninfo) {
     }
     if (ahead.valid()) {
         // Waits for it to be made; a failure is this open's failure.
-        pg_conn* pg = ahead.get();
-        remember(pg, conninfo);
-        return pg;
+        return readyKept(ahead.get(), conninfo);
     }
     for (;;) {
         pg_conn* pg = nullptr;
@@ -243,9 +288,7 @@ pg_conn* serverOpenKept(const QString& conninfo) {
         }
         PQfinish(pg);
     }
-    pg_conn* pg = connectTo(conninfo);
-    remember(pg, conninfo);
-    return pg;
+    return readyKept(connectTo(conninfo), conninfo);
 }
 
 void serverRelease(pg_conn* pg) {

@@ -5,6 +5,7 @@
 #include "data/AppPaths.h"
 #include "data/Database.h"
 #include "data/IniFile.h"
+#include "data/ServerConnection.h"
 #include "data/ServerMode.h"
 #include "data/ServerSetup.h"
 
@@ -135,6 +136,30 @@ private Q_SLOTS:
         r = run(dir, {QStringLiteral("server"), QStringLiteral("use"), other.connection()});
         QCOMPARE(r.exitCode, 1);
         QVERIFY(setting().isEmpty());
+    }
+
+    // A database set up by an earlier version lacks server functions today's
+    // statements call: the desk's first connection makes them.
+    void missingServerFunctionsAreMade() {
+        TestAppDir dir;
+        ServerTestDatabase server;
+        ProgramRun r = run(dir, {QStringLiteral("server"), QStringLiteral("init"), server.connection()});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        {
+            Connection c = Connection::openServer(server.connection());
+            serverScript(c, QStringLiteral("DROP AGGREGATE kg_sum(bigint); DROP AGGREGATE kg_sum(integer); "
+                                           "DROP AGGREGATE kg_sum(double precision); DROP AGGREGATE kg_sum(numeric)"));
+            c.execute(Statement("INSERT INTO [幼儿收退费]([日期],[合计金额],[学号]) VALUES('2024-03-01',100.5,'1'),"
+                                "('2024-03-02',20,'1')"));
+        }
+        r = run(dir, {QStringLiteral("server"), QStringLiteral("use"), server.connection()});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        const Result total = Connection::open().query(Statement("SELECT sum([合计金额]) FROM [幼儿收退费]"));
+        QCOMPARE(total.at(0, 0).toDouble(), 120.5);
+        // All four kinds of sum are back.
+        Connection c = Connection::openServer(server.connection());
+        const Result made = c.query(Statement("SELECT count(*) FROM pg_proc WHERE proname = 'kg_sum'"));
+        QCOMPARE(made.at(0, 0).toLongLong(), 4);
     }
 
     // Each report's spreadsheet, made from the file and then from the
