@@ -7,7 +7,7 @@
 #include "ServerMode.h"
 
 #include <QFileInfo>
-#include <libpq-fe.h>
+#include "Libpq.h"
 #include <sqlite3.h>
 #include <algorithm>
 #include <sys/mman.h>

@@ -248,6 +248,14 @@ void outerSelect(std::vector<Token>& v, bool droppedIndexHint) {
         bool named = false;
         for (int k : sig)
             if (v[k].depth == 0 && isWord(v[k], "AS")) named = true;
+        // An aggregate makes one row of the whole table: there is no order
+        // of rows to keep (and the server refuses one).
+        for (size_t k = 0; k + 1 < sig.size(); ++k)
+            if (v[sig[k]].depth == 0 && isPunct(v[sig[k + 1]], '(') &&
+                (isWord(v[sig[k]], "count") || isWord(v[sig[k]], "sum") || isWord(v[sig[k]], "total") ||
+                 isWord(v[sig[k]], "avg") || isWord(v[sig[k]], "max") || isWord(v[sig[k]], "min") ||
+                 isWord(v[sig[k]], "group_concat")))
+                plainList = false;
         const bool column = sig.size() == 1 && (v[sig[0]].kind == Kind::Ident || v[sig[0]].kind == Kind::Word ||
                                                 isPunct(v[sig[0]], '*'));
         const bool qualified = sig.size() == 3 && isPunct(v[sig[1]], '.');

@@ -11,7 +11,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <future>
-#include <libpq-fe.h>
+#include "Libpq.h"
 #include <memory>
 #include <mutex>
 #include <poll.h>

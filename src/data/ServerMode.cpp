@@ -5,7 +5,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
-#include <libpq-fe.h>
+#include "Libpq.h"
 
 namespace db::ServerMode {
 

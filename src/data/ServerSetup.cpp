@@ -9,7 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <sqlite3.h>
-#include <libpq-fe.h>
+#include "Libpq.h"
 
 namespace db::ServerSetup {
 

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTest>
 
+#include <dlfcn.h>
+
 using namespace db;
 
 class TestDatabase : public QObject {
@@ -31,6 +33,16 @@ private Q_SLOTS:
         r = c.query(Statement("SELECT * FROM [班级] WHERE [班级名称]=" + quoted(name)));
         QCOMPARE(r.rowCount(), 1);
         QCOMPARE(c.execute(Statement(QStringLiteral("DELETE FROM [班级] WHERE [班级名称]=?"), {name})), 1);
+    }
+
+    void serverClientLibraryLoadedOnlyForAServer() {
+        // A desk on the file never loads libpq and what it pulls in; a desk
+        // on a server loads it with its first connection.
+        auto c = Connection::open();
+        QCOMPARE(c.query(Statement("SELECT count(*) AS n FROM [班级]")).rowCount(), 1);
+        void* pq = ::dlopen("libpq.so.5", RTLD_NOW | RTLD_NOLOAD);
+        QCOMPARE(pq != nullptr, testsOnServer());
+        if (pq) ::dlclose(pq);
     }
 
     void everyCellOfALargeResultKeepsItsValue() {

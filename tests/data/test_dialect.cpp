@@ -17,6 +17,9 @@ private Q_SLOTS:
                                                            << "SELECT \"姓名\" FROM \"幼儿档案\" WHERE \"备注\"='[x]?' AND \"学号\"=$1 ORDER BY \"学号\"";
         QTest::newRow("expression named as written")
             << "SELECT Max([学号]) FROM [幼儿档案]" << "SELECT Max(\"学号\") AS \"Max([学号])\" FROM \"幼儿档案\"";
+        QTest::newRow("named aggregate: one row, no order")
+            << "SELECT count(*) AS n, sum([合计金额]) AS s FROM [幼儿收退费] WHERE [学号]=?"
+            << "SELECT count(*) AS n, kg_sum(\"合计金额\") AS s FROM \"幼儿收退费\" WHERE \"学号\"=$1";
         QTest::newRow("rowid of each table")
             << "SELECT * FROM [幼儿收退费] WHERE rowid IN (SELECT rowid FROM [幼儿收退费] WHERE [日期] between ? AND ?) ORDER BY rowid"
             << "SELECT * FROM \"幼儿收退费\" WHERE ( \"日期\" between $1 AND $2) ORDER BY \"ID\"";
