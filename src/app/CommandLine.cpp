@@ -6,6 +6,8 @@
 
 #include <QApplication>
 
+#include <fontconfig/fontconfig.h>
+
 namespace cli {
 
 namespace {
@@ -25,29 +27,20 @@ void printHelp(void (*say)(const QString&)) {
     }
 }
 
-} // namespace
-
-bool isCommandLine(int argc, char** argv) {
-    if (argc < 2) return false;
-    // The windowed program takes only Qt's own options ("-platform xcb",
-    // "-style fusion", …), each with a single dash. Anything else is a
-    // command, known or not: an unknown one is refused rather than starting
-    // a window nobody asked for.
-    const QString first = QString::fromLocal8Bit(argv[1]);
-    if (isHelp(first)) return true;
-    return !(first.startsWith(QLatin1Char('-')) && !first.startsWith(QLatin1String("--")) && first.size() > 1);
+// Qt's font database, when the application goes, frees fontconfig's current
+// configuration, and asking for it loads it first: every configuration file
+// and font cache, in a command that may never have drawn a letter (an
+// import, a spreadsheet). An empty configuration takes its place (the one in
+// use, if a command drew text, is freed as Qt would have freed it), so that
+// a command's end costs nothing.
+void releaseFontConfiguration() {
+    FcConfig* empty = FcConfigCreate();
+    if (!empty) return;
+    FcConfigSetCurrent(empty); // holds its own reference: freed by Qt
+    FcConfigDestroy(empty);
 }
 
-int run(int argc, char** argv) {
-    // Commands never need a display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    app.setApplicationName(QStringLiteral("澄林幼儿园管理系统"));
-    setupApplication(app);
-    registerAllWindows();
-    Msg::useStandardError();
-
-    const QStringList args = app.arguments().mid(1);
+int runCommand(const QStringList& args) {
     const QString name = args.value(0);
     if (isHelp(name)) {
         printHelp(out);
@@ -72,6 +65,33 @@ int run(int argc, char** argv) {
         return 0;
     }
     return command->run(rest) == 0 ? 0 : 1;
+}
+
+} // namespace
+
+bool isCommandLine(int argc, char** argv) {
+    if (argc < 2) return false;
+    // The windowed program takes only Qt's own options ("-platform xcb",
+    // "-style fusion", …), each with a single dash. Anything else is a
+    // command, known or not: an unknown one is refused rather than starting
+    // a window nobody asked for.
+    const QString first = QString::fromLocal8Bit(argv[1]);
+    if (isHelp(first)) return true;
+    return !(first.startsWith(QLatin1Char('-')) && !first.startsWith(QLatin1String("--")) && first.size() > 1);
+}
+
+int run(int argc, char** argv) {
+    // Commands never need a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("澄林幼儿园管理系统"));
+    setupApplication(app);
+    registerAllWindows();
+    Msg::useStandardError();
+
+    const int code = runCommand(app.arguments().mid(1));
+    releaseFontConfiguration();
+    return code;
 }
 
 } // namespace cli
