@@ -1,8 +1,12 @@
-# kg_module(<target> <folder> [DEPS ...]): a static library from every source in a folder.
+# kg_module(<target> <folder> [DEPS ...] [EXCLUDE regex]): a static library from every
+# source in a folder, but those whose path matches EXCLUDE (built apart, as plugins).
 function(kg_module target folder)
-    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "EXCLUDE" "DEPS" ${ARGN})
     file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
         ${folder}/*.cpp ${folder}/*.h ${folder}/*.c)
+    if(ARG_EXCLUDE)
+        list(FILTER srcs EXCLUDE REGEX "${ARG_EXCLUDE}")
+    endif()
     add_library(${target} STATIC ${srcs})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})

@@ -101,6 +101,9 @@ QString lastFailure() {
 void clearLastFailure() {
     t_lastFailure.clear();
 }
+void noteFailure(const QString& why) {
+    t_lastFailure = why;
+}
 
 void failNthWrite(int n) {
     g_writes.store(0);

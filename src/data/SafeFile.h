@@ -42,6 +42,9 @@ Result copy(const QString& from, const QString& to, const Options& options = {})
 // last clear), for callers that only learn from a lower layer that it failed.
 QString lastFailure();
 void clearLastFailure();
+// Records the reason of a write that failed before any file was touched (a
+// writer's component missing), for lastFailure().
+void noteFailure(const QString& why);
 
 // The reason for a failed system call on a file, in Chinese.
 QString reason(int error);

@@ -1,5 +1,6 @@
 // The PDF canvas: pages drawn into a file look like the same drawing on the
 // painter, and the file's text layer gives back the characters drawn.
+#include "data/SafeFile.h"
 #include "report/engine/PdfCanvas.h"
 #include "report/engine/ReplayCanvas.h"
 
@@ -187,6 +188,29 @@ private Q_SLOTS:
         QVERIFY(!pdf.save(target, QStringLiteral("测试"), &error));
         QVERIFY(!error.isEmpty());
         QVERIFY(!QFile::exists(target));
+    }
+
+    // The file is laid out by the writer plugin: where it cannot be found,
+    // saving fails and names the files looked for; found again, it works.
+    void missingWriterFails() {
+        QTemporaryDir empty;
+        PdfCanvas::setWriterFolders({empty.path()});
+        PdfCanvas pdf(A4);
+        drawPage(pdf, PdfCanvas::pixelsPerTwip(), true);
+        QString error;
+        const bool saved = pdf.save(file("nowriter.pdf"), QStringLiteral("测试"), &error);
+        PdfCanvas::useDefaultWriterFolders();
+        QVERIFY(!saved);
+        QVERIFY2(error.contains(QDir::toNativeSeparators(QDir(empty.path()).filePath(QStringLiteral("kgpdf.so")))),
+                 qPrintable(error));
+        QVERIFY(!QFile::exists(file("nowriter.pdf")));
+        // The command line tells the reason it learns from the lower layer.
+        QCOMPARE(SafeFile::lastFailure(), error);
+
+        PdfCanvas again(A4);
+        drawPage(again, PdfCanvas::pixelsPerTwip(), true);
+        QVERIFY(again.save(file("writer.pdf"), QStringLiteral("测试"), &error));
+        QVERIFY(QFile::exists(file("writer.pdf")));
     }
 };
 

@@ -1,67 +1,39 @@
 #include "PdfCanvas.h"
+#include "PdfFile.h"
 #include "data/SafeFile.h"
 
-#define POINTERHOLDER_TRANSITION 4 // qpdf: std::shared_ptr only
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QHash>
 #include <QImage>
+#include <QLibrary>
 #include <QMap>
 #include <QPainterPath>
 #include <QRawFont>
 #include <QTextLayout>
 
-#include <charconv>
 #include <cmath>
 #include <condition_variable>
 #include <deque>
-#include <exception>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include <fontconfig/fontconfig.h>
-#include <harfbuzz/hb-ot.h>
-#include <harfbuzz/hb-subset.h>
 #include <harfbuzz/hb.h>
-#include <qpdf/Buffer.hh>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFWriter.hh>
-#include <zlib.h>
 
 namespace {
 
 // ---- Content stream text -----------------------------------------------------
 
-// A number with at most three decimals, as PDF content writes them.
-void appendNumber(std::string& s, double v) {
-    // Pages hold no such values (a report file is checked when read); a
-    // number past what a reader takes is written as its limit, never as text
-    // that breaks the page.
-    if (!std::isfinite(v)) v = 0;
-    v = std::clamp(v, -1e9, 1e9);
-    long long scaled = std::llround(v * 1000.0);
-    if (scaled < 0) {
-        s += '-';
-        scaled = -scaled;
-    }
-    char buf[24];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, scaled / 1000);
-    Q_UNUSED(ec);
-    s.append(buf, end);
-    int frac = int(scaled % 1000);
-    if (frac != 0) {
-        char f[4] = {'.', char('0' + frac / 100), char('0' + frac / 10 % 10), char('0' + frac % 10)};
-        int n = 4;
-        while (f[n - 1] == '0')
-            --n;
-        s.append(f, size_t(n));
-    }
-}
+using PdfFile::appendNumber;
+using PdfFile::deflate;
 
 struct Out {
     std::string& s;
@@ -86,18 +58,6 @@ void appendHex4(std::string& s, unsigned v) {
     s += digits[(v >> 8) & 15];
     s += digits[(v >> 4) & 15];
     s += digits[v & 15];
-}
-
-QByteArray deflate(const char* data, qsizetype size, int level = 6) {
-    uLongf bound = compressBound(uLong(size));
-    QByteArray out(qsizetype(bound), Qt::Uninitialized);
-    if (compress2(reinterpret_cast<Bytef*>(out.data()), &bound, reinterpret_cast<const Bytef*>(data),
-                  uLong(size), level) != Z_OK)
-        return {};
-    out.resize(qsizetype(bound));
-    // Shrinking keeps the buffer: give back what the bound reserved.
-    out.squeeze();
-    return out;
 }
 
 // Marks, joining and directional scripts need shaping across the whole line;
@@ -198,12 +158,6 @@ struct TextFace {
     QHash<char32_t, ResolvedGlyph> glyphs;
 };
 
-hb_blob_t* blobOf(QByteArray data) {
-    auto* held = new QByteArray(std::move(data));
-    return hb_blob_create(held->constData(), unsigned(held->size()), HB_MEMORY_MODE_READONLY, held,
-                          [](void* p) { delete static_cast<QByteArray*>(p); });
-}
-
 quint16 be16(const QByteArray& t, int at) {
     return at + 2 <= t.size() ? quint16((uchar(t[at]) << 8) | uchar(t[at + 1])) : 0;
 }
@@ -219,26 +173,19 @@ QString subsetTag(const EmbeddedFont& f) {
     return tag;
 }
 
-// The font program holding only the glyphs used, at their original numbers,
-// without hinting; falls back to the whole font when the subset fails.
-struct FontProgram {
-    QByteArray data;
-    bool cff = false;
-    QString postScriptName;
-};
-
-// The face's own file, found through fontconfig and checked against the
-// face Qt draws with: mapping the file lets the subsetter read only what it
-// needs of a large CJK font.
-hb_face_t* faceFromFile(const QRawFont& raw) {
+// The face's own file and its index there, found through fontconfig and
+// checked against the face Qt draws with: the writer maps the file, so the
+// subsetter reads only what it needs of a large CJK font. False for a font
+// fontconfig does not list.
+bool faceFile(const QRawFont& raw, std::string* fileName, unsigned* faceIndex) {
     const QByteArray head = raw.fontTable("head");
-    if (head.isEmpty()) return nullptr;
+    if (head.isEmpty()) return false;
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY,
                        reinterpret_cast<const FcChar8*>(raw.familyName().toUtf8().constData()));
     FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, nullptr);
     FcFontSet* set = FcFontList(nullptr, pattern, objects);
-    hb_face_t* found = nullptr;
+    bool found = false;
     for (int i = 0; set && i < set->nfont && !found; ++i) {
         FcChar8* file = nullptr;
         int index = 0;
@@ -251,75 +198,18 @@ hb_face_t* faceFromFile(const QRawFont& raw) {
         hb_blob_t* table = hb_face_reference_table(face, HB_TAG('h', 'e', 'a', 'd'));
         unsigned size = 0;
         const char* data = hb_blob_get_data(table, &size);
-        if (QByteArrayView(data, qsizetype(size)) == QByteArrayView(head))
-            found = face;
-        else
-            hb_face_destroy(face);
+        if (QByteArrayView(data, qsizetype(size)) == QByteArrayView(head)) {
+            found = true;
+            *fileName = reinterpret_cast<const char*>(file);
+            *faceIndex = unsigned(index & 0xffff);
+        }
         hb_blob_destroy(table);
+        hb_face_destroy(face);
     }
     if (set) FcFontSetDestroy(set);
     FcObjectSetDestroy(objects);
     FcPatternDestroy(pattern);
     return found;
-}
-
-// The same face built from the tables Qt reads, for a font fontconfig does not list.
-hb_face_t* faceFromTables(const QRawFont& raw) {
-    static const char* const tags[] = {"head", "hhea", "hmtx", "maxp", "loca",
-                                       "glyf", "CFF ", "post", "name", "OS/2"};
-    hb_face_t* builder = hb_face_builder_create();
-    for (const char* tag : tags) {
-        QByteArray table = raw.fontTable(tag);
-        if (table.isEmpty()) continue;
-        hb_blob_t* blob = blobOf(std::move(table));
-        hb_face_builder_add_table(builder, HB_TAG(tag[0], tag[1], tag[2], tag[3]), blob);
-        hb_blob_destroy(blob);
-    }
-    return builder;
-}
-
-FontProgram fontProgram(const EmbeddedFont& f) {
-    FontProgram out;
-    hb_face_t* face = faceFromFile(f.raw);
-    if (!face) face = faceFromTables(f.raw);
-    hb_blob_t* cff = hb_face_reference_table(face, HB_TAG('C', 'F', 'F', ' '));
-    out.cff = hb_blob_get_length(cff) > 0;
-    hb_blob_destroy(cff);
-    char name[128] = {};
-    unsigned length = sizeof name;
-    if (hb_ot_name_get_utf8(face, HB_OT_NAME_ID_POSTSCRIPT_NAME, HB_LANGUAGE_INVALID, &length, name) > 0)
-        out.postScriptName = QString::fromUtf8(name);
-    if (out.postScriptName.isEmpty())
-        out.postScriptName = QString(f.raw.familyName() + QLatin1Char('-') + f.raw.styleName());
-    out.postScriptName.remove(QLatin1Char(' '));
-
-    hb_subset_input_t* input = hb_subset_input_create_or_fail();
-    hb_face_t* subset = nullptr;
-    if (input) {
-        hb_set_t* glyphs = hb_subset_input_glyph_set(input);
-        hb_set_add(glyphs, 0);
-        for (auto it = f.used.cbegin(); it != f.used.cend(); ++it)
-            hb_set_add(glyphs, it.key());
-        // What a PDF reader does not use: layout, vertical metrics, bitmaps, colour.
-        static const char* const drop[] = {
-            "GSUB", "GPOS", "GDEF", "BASE", "JSTF", "MATH", "vhea", "vmtx", "VORG", "kern", "gasp", "hdmx",
-            "LTSH", "PCLT", "VDMX", "DSIG", "morx", "mort", "feat", "prop", "trak", "meta", "STAT", "COLR",
-            "CPAL", "sbix", "CBDT", "CBLC", "EBDT", "EBLC", "EBSC", "SVG ", "bdat", "bloc"};
-        hb_set_t* dropped = hb_subset_input_set(input, HB_SUBSET_SETS_DROP_TABLE_TAG);
-        for (const char* tag : drop)
-            hb_set_add(dropped, HB_TAG(tag[0], tag[1], tag[2], tag[3]));
-        hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_RETAIN_GIDS | HB_SUBSET_FLAGS_NO_HINTING);
-        subset = hb_subset_or_fail(face, input);
-        hb_subset_input_destroy(input);
-    }
-    hb_blob_t* blob = hb_face_reference_blob(subset ? subset : face);
-    unsigned size = 0;
-    const char* data = hb_blob_get_data(blob, &size);
-    out.data = QByteArray(data, qsizetype(size));
-    hb_blob_destroy(blob);
-    if (subset) hb_face_destroy(subset);
-    hb_face_destroy(face);
-    return out;
 }
 
 std::string toUnicodeMap(const EmbeddedFont& f) {
@@ -372,10 +262,7 @@ struct PdfCanvas::Private {
     std::vector<std::unique_ptr<TextFace>> faces;
     TextFace* lastFace = nullptr;
 
-    struct Image {
-        QByteArray rgb, alpha; // deflated
-        int width = 0, height = 0;
-    };
+    using Image = PdfFile::Image;
     std::vector<Image> images;
     QHash<qint64, int> imageIndex; // QImage::cacheKey → index
 
@@ -775,21 +662,110 @@ void PdfCanvas::image(const QRectF& target, const QImage& image) {
 // ---- The file ------------------------------------------------------------------
 
 namespace {
-QPDFObjectHandle name(const char* n) {
-    return QPDFObjectHandle::newName(n);
+
+// What the writer is handed for one font: where its program is, which
+// glyphs to keep, their widths, the metrics and the text map.
+PdfFile::Font describe(const EmbeddedFont& f) {
+    PdfFile::Font out;
+    out.resource = f.resource.toStdString();
+    out.tag = subsetTag(f).toStdString();
+    out.fallbackName = f.raw.familyName() + QLatin1Char('-') + f.raw.styleName();
+    if (!faceFile(f.raw, &out.file, &out.faceIndex)) {
+        // The tables Qt reads, for a font fontconfig does not list.
+        static const char* const tags[] = {"head", "hhea", "hmtx", "maxp", "loca",
+                                           "glyf", "CFF ", "post", "name", "OS/2"};
+        for (const char* tag : tags) {
+            QByteArray table = f.raw.fontTable(tag);
+            if (!table.isEmpty()) out.tables.emplace_back(tag, std::move(table));
+        }
+    }
+    const QByteArray head = f.raw.fontTable("head");
+    const double upem = std::max<quint16>(be16(head, 18), 16);
+    auto design = [upem](int v) { return double(qint16(v)) * 1000.0 / upem; };
+    for (int i = 0; i < 4; ++i)
+        out.box[i] = design(be16(head, 36 + 2 * i));
+    QRawFont unitFont = f.raw;
+    unitFont.setPixelSize(upem);
+    out.ascent = unitFont.ascent() * 1000.0 / upem;
+    out.descent = -unitFont.descent() * 1000.0 / upem;
+    out.capHeight = unitFont.capHeight() * 1000.0 / upem;
+    // Widths of the glyphs used, in thousandths of the em.
+    const QList<quint32> glyphs = f.used.keys();
+    const QList<QPointF> advances = unitFont.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
+    for (qsizetype i = 0; i < glyphs.size(); ++i) {
+        out.glyphs.push_back(glyphs[i]);
+        out.widths.push_back(advances.value(i).x() * 1000.0 / upem);
+    }
+    const std::string map = toUnicodeMap(f);
+    out.toUnicode = deflate(map.data(), qsizetype(map.size()));
+    return out;
 }
-QPDFObjectHandle real(double v) {
-    std::string s;
-    appendNumber(s, v);
-    return QPDFObjectHandle::newReal(s);
+
+QString writerFileName(const QString& folder) {
+    return QDir(folder).filePath(QStringLiteral("kgpdf.so"));
 }
-QPDFObjectHandle deflatedStream(QPDF& pdf, const QByteArray& data) {
-    QPDFObjectHandle s = QPDFObjectHandle::newStream(&pdf);
-    s.replaceStreamData(std::string(data.constData(), size_t(data.size())), name("/FlateDecode"),
-                        QPDFObjectHandle::newNull());
-    return s;
+
+// Where the writer plugin is looked for: beside the executable (as
+// installed), then the build's application folder (a test, a benchmark, or a
+// copy of the executable laid out elsewhere).
+QStringList defaultWriterFolders() {
+    QStringList folders;
+    if (QCoreApplication::instance()) folders << QCoreApplication::applicationDirPath();
+#ifdef KG_PDF_PLUGIN_DIR
+    folders << QStringLiteral(KG_PDF_PLUGIN_DIR);
+#endif
+    folders.removeDuplicates();
+    return folders;
+}
+
+struct Writer {
+    std::mutex mutex;
+    std::optional<QStringList> folders; // unset: the default ones
+    QLibrary library;                   // kept loaded for the life of the process
+    PdfFile::WriteFunction entry = nullptr;
+};
+Writer& writer() {
+    static Writer w;
+    return w;
+}
+
+// The writer's entry point, loaded on the first save; null with the files
+// looked for in `tried` when it is not there or does not load.
+PdfFile::WriteFunction writerEntry(QStringList* tried) {
+    Writer& w = writer();
+    std::lock_guard lock(w.mutex);
+    if (w.entry) return w.entry;
+    for (const QString& folder : w.folders ? *w.folders : defaultWriterFolders()) {
+        const QString file = writerFileName(folder);
+        tried->append(QDir::toNativeSeparators(file));
+        if (!QFile::exists(file)) continue;
+        w.library.setFileName(file);
+        if (!w.library.load()) {
+            qWarning("PDF writer: %s", qPrintable(w.library.errorString()));
+            continue;
+        }
+        w.entry = reinterpret_cast<PdfFile::WriteFunction>(w.library.resolve(PdfFile::writeEntryName));
+        if (w.entry) return w.entry;
+        qWarning("PDF writer: %s", qPrintable(w.library.errorString()));
+        w.library.unload();
+    }
+    return nullptr;
 }
 } // namespace
+
+void PdfCanvas::setWriterFolders(const QStringList& folders) {
+    Writer& w = writer();
+    std::lock_guard lock(w.mutex);
+    w.folders = folders;
+    w.entry = nullptr;
+}
+
+void PdfCanvas::useDefaultWriterFolders() {
+    Writer& w = writer();
+    std::lock_guard lock(w.mutex);
+    w.folders.reset();
+    w.entry = nullptr;
+}
 
 bool PdfCanvas::save(const QString& fileName, const QString& creator, QString* error) {
     return d->save(fileName, creator, error);
@@ -800,149 +776,33 @@ bool PdfCanvas::Private::save(const QString& fileName, const QString& creator, Q
         inPage = false;
         pages.add(std::move(content));
     }
-    try {
-        QPDF pdf;
-        pdf.emptyPDF();
-        pdf.setSuppressWarnings(true);
-
-        QPDFObjectHandle fontDict = QPDFObjectHandle::newDictionary();
-        for (const EmbeddedFont& f : fonts) {
-            if (f.used.isEmpty()) continue;
-            const FontProgram program = fontProgram(f);
-            const QByteArray head = f.raw.fontTable("head");
-            const double upem = std::max<quint16>(be16(head, 18), 16);
-            auto design = [upem](int v) { return double(qint16(v)) * 1000.0 / upem; };
-            QRawFont unitFont = f.raw;
-            unitFont.setPixelSize(upem);
-            const QString baseName = subsetTag(f) + QLatin1Char('+') + program.postScriptName;
-            const std::string base = "/" + QString(baseName).remove(QLatin1Char(' ')).toStdString();
-
-            QPDFObjectHandle file =
-                deflatedStream(pdf, deflate(program.data.constData(), program.data.size()));
-            if (program.cff)
-                file.getDict().replaceKey("/Subtype", name("/OpenType"));
-            else
-                file.getDict().replaceKey("/Length1", QPDFObjectHandle::newInteger(program.data.size()));
-
-            QPDFObjectHandle descriptor = QPDFObjectHandle::newDictionary();
-            descriptor.replaceKey("/Type", name("/FontDescriptor"));
-            descriptor.replaceKey("/FontName", name(base.c_str()));
-            descriptor.replaceKey("/Flags", QPDFObjectHandle::newInteger(4));
-            descriptor.replaceKey("/FontBBox",
-                                  QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
-                                      real(design(be16(head, 36))), real(design(be16(head, 38))),
-                                      real(design(be16(head, 40))), real(design(be16(head, 42)))}));
-            descriptor.replaceKey("/ItalicAngle", QPDFObjectHandle::newInteger(0));
-            descriptor.replaceKey("/Ascent", real(unitFont.ascent() * 1000.0 / upem));
-            descriptor.replaceKey("/Descent", real(-unitFont.descent() * 1000.0 / upem));
-            descriptor.replaceKey("/CapHeight", real(unitFont.capHeight() * 1000.0 / upem));
-            descriptor.replaceKey("/StemV", QPDFObjectHandle::newInteger(80));
-            descriptor.replaceKey(program.cff ? "/FontFile3" : "/FontFile2", file);
-
-            // Widths of the glyphs used, in thousandths of the em.
-            const QList<quint32> glyphs = f.used.keys();
-            const QList<QPointF> advances =
-                unitFont.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
-            std::vector<QPDFObjectHandle> widths;
-            for (qsizetype i = 0; i < glyphs.size();) {
-                qsizetype j = i;
-                std::vector<QPDFObjectHandle> group;
-                while (j < glyphs.size() && glyphs[j] == glyphs[i] + quint32(j - i)) {
-                    group.push_back(real(advances.value(j).x() * 1000.0 / upem));
-                    ++j;
-                }
-                widths.push_back(QPDFObjectHandle::newInteger(glyphs[i]));
-                widths.push_back(QPDFObjectHandle::newArray(group));
-                i = j;
-            }
-
-            QPDFObjectHandle cid = QPDFObjectHandle::newDictionary();
-            cid.replaceKey("/Type", name("/Font"));
-            cid.replaceKey("/Subtype", name(program.cff ? "/CIDFontType0" : "/CIDFontType2"));
-            cid.replaceKey("/BaseFont", name(base.c_str()));
-            cid.replaceKey("/CIDSystemInfo",
-                           QPDFObjectHandle::parse("<< /Registry (Adobe) /Ordering (Identity) "
-                                                   "/Supplement 0 >>"));
-            cid.replaceKey("/FontDescriptor", pdf.makeIndirectObject(descriptor));
-            cid.replaceKey("/DW", QPDFObjectHandle::newInteger(1000));
-            cid.replaceKey("/W", QPDFObjectHandle::newArray(widths));
-            if (!program.cff) cid.replaceKey("/CIDToGIDMap", name("/Identity"));
-
-            const std::string map = toUnicodeMap(f);
-            QPDFObjectHandle type0 = QPDFObjectHandle::newDictionary();
-            type0.replaceKey("/Type", name("/Font"));
-            type0.replaceKey("/Subtype", name("/Type0"));
-            type0.replaceKey("/BaseFont", name(base.c_str()));
-            type0.replaceKey("/Encoding", name("/Identity-H"));
-            type0.replaceKey("/DescendantFonts", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
-                                                     pdf.makeIndirectObject(cid)}));
-            type0.replaceKey("/ToUnicode", deflatedStream(pdf, deflate(map.data(), qsizetype(map.size()))));
-            fontDict.replaceKey("/" + f.resource.toStdString(), pdf.makeIndirectObject(type0));
-        }
-
-        QPDFObjectHandle xobjects = QPDFObjectHandle::newDictionary();
-        for (size_t i = 0; i < images.size(); ++i) {
-            const Image& im = images[i];
-            // The picture's samples, 8 bits each, in the given colour space.
-            auto picture = [&](const QByteArray& samples, const char* colourSpace) {
-                QPDFObjectHandle stream = deflatedStream(pdf, samples);
-                QPDFObjectHandle dict = stream.getDict();
-                dict.replaceKey("/Type", name("/XObject"));
-                dict.replaceKey("/Subtype", name("/Image"));
-                dict.replaceKey("/Width", QPDFObjectHandle::newInteger(im.width));
-                dict.replaceKey("/Height", QPDFObjectHandle::newInteger(im.height));
-                dict.replaceKey("/ColorSpace", name(colourSpace));
-                dict.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
-                return stream;
-            };
-            QPDFObjectHandle s = picture(im.rgb, "/DeviceRGB");
-            if (!im.alpha.isEmpty()) s.getDict().replaceKey("/SMask", picture(im.alpha, "/DeviceGray"));
-            xobjects.replaceKey("/Im" + std::to_string(i), s);
-        }
-
-        QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
-        resources.replaceKey("/Font", fontDict);
-        if (!images.empty()) resources.replaceKey("/XObject", xobjects);
-        resources = pdf.makeIndirectObject(resources);
-
-        const QPDFObjectHandle mediaBox = QPDFObjectHandle::newArray(
-            std::vector<QPDFObjectHandle>{QPDFObjectHandle::newInteger(0), QPDFObjectHandle::newInteger(0),
-                                          real(paper.width() / 20.0), real(paper.height() / 20.0)});
-        QPDFPageDocumentHelper pageHelper(pdf);
-        for (QByteArray& page : pages.finish()) {
-            QPDFObjectHandle p = QPDFObjectHandle::newDictionary();
-            p.replaceKey("/Type", name("/Page"));
-            p.replaceKey("/MediaBox", mediaBox);
-            p.replaceKey("/Resources", resources);
-            p.replaceKey("/Contents", deflatedStream(pdf, page));
-            page = QByteArray(); // the writer holds its own copy
-            pageHelper.addPage(QPDFPageObjectHelper(pdf.makeIndirectObject(p)), false);
-        }
-
-        QPDFObjectHandle info = QPDFObjectHandle::newDictionary();
-        info.replaceKey("/Creator", QPDFObjectHandle::newUnicodeString(creator.toStdString()));
-        info.replaceKey("/Producer", QPDFObjectHandle::newUnicodeString(creator.toStdString()));
-        const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
-        info.replaceKey("/CreationDate", QPDFObjectHandle::newString("D:" + now.toStdString()));
-        pdf.getTrailer().replaceKey("/Info", pdf.makeIndirectObject(info));
-
-        // Made in memory, then written over the file whole or not at all: a
-        // failure leaves an earlier file of that name as it was.
-        QPDFWriter writer(pdf);
-        writer.setOutputMemory();
-        writer.setCompressStreams(false);
-        writer.setDecodeLevel(qpdf_dl_none);
-        writer.setObjectStreamMode(qpdf_o_generate);
-        writer.setMinimumPDFVersion("1.6");
-        writer.write();
-        const std::shared_ptr<Buffer> made = writer.getBufferSharedPointer();
-        const SafeFile::Result written = SafeFile::write(
-            fileName, QByteArray::fromRawData(reinterpret_cast<const char*>(made->getBuffer()),
-                                              qsizetype(made->getSize())));
-        if (!written.ok() && error) *error = written.error;
-        return written.ok();
-    } catch (const std::exception& e) {
-        if (error) *error = QString::fromLocal8Bit(e.what());
+    QStringList tried;
+    const PdfFile::WriteFunction write = writerEntry(&tried);
+    if (!write) {
+        const QString why = QStringLiteral("缺少写 PDF 文件的组件 kgpdf.so，或它不能载入（查找过：%1）")
+                                .arg(tried.join(QStringLiteral("、")));
+        SafeFile::noteFailure(why);
+        if (error) *error = why;
         return false;
     }
+
+    PdfFile::Document doc;
+    doc.width = paper.width() / 20.0;
+    doc.height = paper.height() / 20.0;
+    for (const EmbeddedFont& f : fonts)
+        if (!f.used.isEmpty()) doc.fonts.push_back(describe(f));
+    doc.images = std::move(images);
+    imageIndex.clear();
+    doc.pages = std::move(pages.finish());
+    doc.creator = creator;
+    doc.creationDate = QStringLiteral("D:") +
+                       QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+
+    // Made in memory, then written over the file whole or not at all: a
+    // failure leaves an earlier file of that name as it was.
+    QByteArray made;
+    if (!write(doc, &made, error)) return false;
+    const SafeFile::Result written = SafeFile::write(fileName, made);
+    if (!written.ok() && error) *error = written.error;
+    return written.ok();
 }

@@ -3,15 +3,20 @@
 
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
 // A canvas that writes the replayed pages straight into a PDF file: each
-// line of text becomes one run of glyph codes in an embedded font subset
-// (harfbuzz subsets the fonts, qpdf writes the file), and the text layer
-// names every glyph by the character that was printed with it. Pages keep
-// Qt's geometry: the fonts, positions and pen widths are those the painter
-// canvas draws with at 1200 dots per inch.
+// line of text becomes one run of glyph codes in an embedded font subset, and
+// the text layer names every glyph by the character that was printed with it.
+// Pages keep Qt's geometry: the fonts, positions and pen widths are those the
+// painter canvas draws with at 1200 dots per inch.
+//
+// The file itself is laid out by the writer plugin kgpdf.so (qpdf, and
+// harfbuzz's subsetter for the fonts; see PdfFile.h), loaded on the first
+// save from beside the executable or else from the build's application
+// folder. Without it saving fails and says the component is missing.
 class PdfCanvas : public ReplayCanvas {
 public:
     // `paperTwips`: the page size in twips, orientation applied.
@@ -36,7 +41,13 @@ public:
 
     int pageCount() const;
     // Writes the file; false with `error` set when it cannot be written.
+    // The canvas is spent afterwards.
     bool save(const QString& fileName, const QString& creator, QString* error);
+
+    // Test seam: the folders the writer plugin is looked for in, from the
+    // next save on; and back to the usual ones.
+    static void setWriterFolders(const QStringList& folders);
+    static void useDefaultWriterFolders();
 
 private:
     struct Private;
