@@ -74,12 +74,21 @@ std::unique_ptr<ClassListWindow> openClassList() {
     return w;
 }
 
+// The label padded to a column of the terminal (a Chinese character is two wide).
+QByteArray label(const char* what) {
+    const QString text = QString::fromUtf8(what);
+    int width = 0;
+    for (const QChar c : text)
+        width += c.unicode() >= 0x2e80 ? 2 : 1;
+    return (text + QString(std::max(0, 42 - width), QLatin1Char(' '))).toUtf8();
+}
+
 void printTiming(const char* what, const bench::Timing& t) {
-    std::printf("  %-42s wall %7.1f ms  processor %7.1f ms\n", what, t.wall * 1e3, t.cpu * 1e3);
+    std::printf("  %s wall %7.1f ms  processor %7.1f ms\n", label(what).constData(), t.wall * 1e3, t.cpu * 1e3);
 }
 
 void printRatio(const char* what, const bench::Timing& t, const bench::Timing& raw) {
-    std::printf("  %-42s wall %7.1f ms  processor %7.1f ms  (%.2fx, %.2fx the raw query)\n", what,
+    std::printf("  %s wall %7.1f ms  processor %7.1f ms  (%.2fx, %.2fx the raw query)\n", label(what).constData(),
                 t.wall * 1e3, t.cpu * 1e3, t.wall / raw.wall, t.cpu / raw.cpu);
 }
 
