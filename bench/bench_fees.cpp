@@ -6,6 +6,7 @@
 // month) first in the process and again (median), and "查询" on the month in
 // an open window (median), each in wall and processor time.
 #include "BenchSupport.h"
+#include "BenchWidgets.h"
 #include "app/Registry.h"
 #include "data/AppPaths.h"
 #include "data/Database.h"
@@ -88,25 +89,9 @@ double layerQuery(const db::Statement& st) {
     return timer.nsecsElapsed() / 1e9 + (r.rowCount() < 0 ? 1 : 0);
 }
 
-// Counts the paintings of a widget.
-class PaintCounter : public QObject {
-public:
-    int count = 0;
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint) ++count;
-        return false;
-    }
-};
-
-// The list window painted as a person sees it after a step: the pending
-// events handled, which paints the list once; painted now if they did not.
+// The list window painted as a person sees it after a step.
 void painted(FeeListWindow* w) {
-    PaintCounter paints;
-    w->list()->viewport()->installEventFilter(&paints);
-    QApplication::processEvents();
-    if (paints.count == 0) w->list()->viewport()->repaint();
-    w->list()->viewport()->removeEventFilter(&paints);
-    if (qEnvironmentVariableIsSet("BENCH_PAINTS")) std::printf("(%d paints)\n", paints.count);
+    bench::painted(w->list());
 }
 
 FeeListWindow* openWindow() {

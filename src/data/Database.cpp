@@ -10,6 +10,7 @@
 #include "Libpq.h"
 #include <sqlite3.h>
 #include <algorithm>
+#include <cstring>
 #include <sys/mman.h>
 
 namespace db {
@@ -28,28 +29,74 @@ QString errorText(sqlite3* db) {
     throw Error(errorText(db));
 }
 
-// Appends a cell's bytes to the result's buffer. A large result grows its
-// buffer fourfold at a time and asks for huge pages: each first touch of a
-// fresh page costs a fault, and a list of 100,000 rows otherwise spends
-// more time in those faults and in copying the buffer as it grows than
-// SQLite takes to read the rows.
-void appendBytes(QByteArray& bytes, const char* p, int n) {
-    const qsizetype need = bytes.size() + n;
-    if (need > bytes.capacity()) {
-        constexpr qsizetype huge = qsizetype(2) << 20;
-        qsizetype capacity = std::max<qsizetype>(need, std::max<qsizetype>(64 * 1024, bytes.capacity() * 4));
-        if (capacity >= 2 * huge) capacity = (capacity + huge - 1) / huge * huge;
-        bytes.reserve(capacity);
-#ifdef MADV_HUGEPAGE
-        if (capacity >= 2 * huge) {
-            const auto begin = (quintptr(bytes.data()) + huge - 1) / huge * huge;
-            const auto end = (quintptr(bytes.data()) + quintptr(bytes.capacity())) / huge * huge;
-            if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+// The texts and blobs of a result being read, written into the result's
+// buffer. Each first touch of a fresh page costs a fault, dear on a virtual
+// machine, and a buffer on the heap grows by copying: a list of 100,000 rows
+// spent more time there than SQLite takes to read the rows. So a small
+// buffer grows fourfold on the heap, and one that passes 1 MiB is given an
+// address range of its own at once (memory is taken only where written, in
+// huge pages where the system has them), which later grows without copying;
+// the unused end is given back when the result is complete.
+class ResultBytes {
+public:
+    explicit ResultBytes(QByteArray& bytes) : m_bytes(bytes), m_used(bytes.size()) {}
+
+    quint32 size() const { return quint32(m_used); }
+
+    void append(const char* p, int n) {
+        if (m_used + n > m_capacity) grow(n);
+        if (n > 0) std::memcpy(m_data + m_used, p, size_t(n));
+        m_used += n;
+    }
+
+    // The buffer at its final size, without spare room.
+    void finish() {
+        m_bytes.resize(m_used);
+        m_bytes.squeeze();
+    }
+
+private:
+    void grow(int n) {
+        constexpr qsizetype small = qsizetype(1) << 20;
+        // Past glibc's largest heap threshold: mapped on its own, so that
+        // realloc moves the pages instead of copying them.
+        constexpr qsizetype own = qsizetype(33) << 20;
+        const qsizetype need = m_used + n;
+        qsizetype capacity = std::max<qsizetype>(need, std::max<qsizetype>(64 * 1024, m_capacity * 4));
+        if (capacity > small) capacity = std::max(capacity, own);
+        m_bytes.resize(m_used);
+        if (capacity >= own && m_capacity < own) {
+            // Into the range of its own, advised before the copy touches it.
+            QByteArray larger;
+            larger.reserve(capacity);
+            adviseHugePages(larger);
+            larger.resize(m_used);
+            if (m_used > 0) std::memcpy(larger.data(), m_bytes.constData(), size_t(m_used));
+            m_bytes = std::move(larger);
+        } else {
+            m_bytes.reserve(capacity);
+            if (capacity >= own) adviseHugePages(m_bytes);
         }
+        m_data = m_bytes.data();
+        m_capacity = m_bytes.capacity();
+    }
+
+    static void adviseHugePages(QByteArray& b) {
+#ifdef MADV_HUGEPAGE
+        constexpr quintptr huge = quintptr(2) << 20;
+        const auto begin = (quintptr(b.data()) + huge - 1) / huge * huge;
+        const auto end = (quintptr(b.data()) + quintptr(b.capacity())) / huge * huge;
+        if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+        (void)b;
 #endif
     }
-    bytes.append(p, n);
-}
+
+    QByteArray& m_bytes;
+    qsizetype m_used = 0;
+    qsizetype m_capacity = 0;
+    char* m_data = nullptr;
+};
 
 struct StmtGuard {
     sqlite3_stmt* s;
@@ -227,35 +274,39 @@ Result Connection::query(const Statement& statement) {
     r.m_columns.reserve(cols);
     for (int c = 0; c < cols; ++c)
         r.m_columns << QString::fromUtf8(sqlite3_column_name(g.s, c));
+    ResultBytes bytes(r.m_bytes);
     for (;;) {
         const int rc = sqlite3_step(g.s);
         if (rc == SQLITE_DONE) break;
         if (rc != SQLITE_ROW) fail(m_db);
         for (int c = 0; c < cols; ++c) {
+            // The column's value read in place: one look-up of the column
+            // instead of one per call (the connection is this thread's alone).
+            sqlite3_value* v = sqlite3_column_value(g.s, c);
             Result::Cell cell{};
-            switch (sqlite3_column_type(g.s, c)) {
+            switch (sqlite3_value_type(v)) {
             case SQLITE_INTEGER:
                 cell.type = Result::Type::Integer;
-                cell.integer = sqlite3_column_int64(g.s, c);
+                cell.integer = sqlite3_value_int64(v);
                 break;
             case SQLITE_FLOAT:
                 cell.type = Result::Type::Real;
-                cell.real = sqlite3_column_double(g.s, c);
+                cell.real = sqlite3_value_double(v);
                 break;
             case SQLITE_TEXT: {
-                const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(g.s, c));
-                const int n = sqlite3_column_bytes(g.s, c);
+                const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+                const int n = sqlite3_value_bytes(v);
                 cell.type = Result::Type::Text;
-                cell.span = {quint32(r.m_bytes.size()), quint32(n)};
-                appendBytes(r.m_bytes, p, n);
+                cell.span = {bytes.size(), quint32(n)};
+                bytes.append(p, n);
                 break;
             }
             case SQLITE_BLOB: {
-                const auto* p = static_cast<const char*>(sqlite3_column_blob(g.s, c));
-                const int n = sqlite3_column_bytes(g.s, c);
+                const auto* p = static_cast<const char*>(sqlite3_value_blob(v));
+                const int n = sqlite3_value_bytes(v);
                 cell.type = Result::Type::Blob;
-                cell.span = {quint32(r.m_bytes.size()), quint32(n)};
-                appendBytes(r.m_bytes, p, n);
+                cell.span = {bytes.size(), quint32(n)};
+                bytes.append(p, n);
                 break;
             }
             default:
@@ -265,7 +316,7 @@ Result Connection::query(const Statement& statement) {
         }
         ++r.m_rows;
     }
-    r.m_bytes.squeeze();
+    bytes.finish();
     return r;
 }
 

@@ -45,22 +45,34 @@ private Q_SLOTS:
         if (pq) ::dlclose(pq);
     }
 
+    void everyCellOfALargeResultKeepsItsValue_data() {
+        QTest::addColumn<int>("pad");
+        QTest::newRow("texts in the first buffer") << 0;
+        QTest::newRow("texts past 1 MiB") << 400;
+        QTest::newRow("texts past 33 MiB") << 12000;
+    }
+
     void everyCellOfALargeResultKeepsItsValue() {
         // Several thousand rows of each kind of value, more cells than one
-        // block of the result holds: each cell is read back as stored.
+        // block of the result holds, the texts padded so that their buffer
+        // grows through each of its steps: each cell is read back as stored.
+        QFETCH(int, pad);
+        const QString padding(pad, QLatin1Char('x'));
         auto c = Connection::open();
         const Result r = c.query(Statement(
             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
-            "SELECT i, i + 0.5, '幼儿' || i || ' é', CASE WHEN i % 2 = 1 THEN NULL ELSE x'00ff' END, '' FROM n"));
+            "SELECT i, i + 0.5, '幼儿' || i || ' é' || ?, "
+            "CASE WHEN i % 2 = 1 THEN NULL ELSE x'00ff' END, '' FROM n",
+            {padding}));
         QCOMPARE(r.rowCount(), 3000);
         for (int row = 0; row < r.rowCount(); ++row) {
             const int i = row + 1;
             if (r.at(row, 0) != QVariant(qint64(i)) || r.at(row, 1) != QVariant(i + 0.5) ||
-                r.at(row, 2) != QVariant(QStringLiteral("幼儿%1 é").arg(i)) ||
+                r.at(row, 2) != QVariant(QStringLiteral("幼儿%1 é").arg(i) + padding) ||
                 r.at(row, 3) != (i % 2 ? QVariant() : QVariant(QByteArray("\x00\xff", 2))) ||
                 r.at(row, 4) != QVariant(QString()))
                 QFAIL(qPrintable(
-                    QStringLiteral("row %1: %2 %3").arg(row).arg(r.textAt(row, 0), r.textAt(row, 2))));
+                    QStringLiteral("row %1: %2 %3").arg(row).arg(r.textAt(row, 0), r.textAt(row, 2).left(40))));
         }
         QVERIFY(!r.at(3000, 0).isValid());
         QVERIFY(!r.at(0, 5).isValid());
