@@ -76,6 +76,98 @@ private Q_SLOTS:
         QCOMPARE(ReportCommands::fontSize(9.123456), QStringLiteral("9.1235"));
     }
 
+    // Pages are kept as they are finished (deflated past the 500th); what is
+    // appended to a finished page follows it on reading, and setPage replaces both.
+    void pageTextsKept() {
+        ReportDocument d;
+        auto append = [&d](int page, const QString& text) { ReportCommands::appendUtf8(d.appendTo(page), text); };
+        auto body = [](int page) { return QStringLiteral("\t\tt\t第%1页").arg(page); };
+        for (int i = 1; i <= 505; ++i)
+            append(i, body(i));
+        const QString footer = QStringLiteral("\t\tt\t第[&P]页 共505页");
+        for (int i : {1, 499, 500, 504, 505})
+            append(i, footer);
+        for (int i : {1, 2, 499, 500, 503, 504, 505}) {
+            const bool withFooter = i != 2 && i != 503;
+            const QString expected = body(i) + (withFooter ? footer : QString());
+            QCOMPARE(d.page(i), expected);
+            QCOMPARE(d.pageUtf8(i), expected.toUtf8());
+        }
+        QVERIFY(d.isEmpty(506));
+        QVERIFY(!d.isEmpty(500));
+        d.setPage(500, QStringLiteral("\t\tt\t另"));
+        QCOMPARE(d.page(500), QStringLiteral("\t\tt\t另"));
+        d.setPage(505, QString());
+        QVERIFY(d.isEmpty(505));
+        QVERIFY(d.heldBytes() > 0);
+    }
+
+    // The replay reads the UTF-8 text: the same commands as parse() finds in
+    // the text, whatever it holds (a report file may hold anything).
+    void commandsOfAnyText_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("written") << QStringLiteral("\t\tt\t幼儿\t\tl\t1\t2\t3\t4\t\tb\t1");
+        QTest::newRow("empty command ends") << QStringLiteral("\t\tt\ta\t\t\t\tt\tb");
+        QTest::newRow("eight fields") << QStringLiteral("\t\tzz\t1\t2\t3\t4\t5\t6\t7\t8\t9\t\tT\tx");
+        QTest::newRow("tab at the end") << QStringLiteral("\t\tt\tabc\t");
+        QTest::newRow("three tabs") << QStringLiteral("\t\tx\t1\t\t\ty\t2");
+        QTest::newRow("no leading tabs") << QStringLiteral("ab\t\tt\tz");
+        QTest::newRow("wide first character") << QStringLiteral("中\t\tt\tz");
+        QTest::newRow("pair cut") << QStringLiteral("a😀t\tq\t\tt\tz");
+        QTest::newRow("pair whole") << QStringLiteral("😀t\tq\t\tt\t😀");
+        QTest::newRow("tabs only") << QStringLiteral("\t\t");
+        QTest::newRow("one tab") << QStringLiteral("\t");
+    }
+    void commandsOfAnyText() {
+        QFETCH(QString, text);
+        QList<QStringList> expected;
+        for (const ReportCommand& c : ReportCommands::parse(text)) {
+            // A command that starts inside a character has no word to read.
+            if (!c.word.isEmpty() && c.word.at(0).isLowSurrogate()) continue;
+            expected << (QStringList{c.word} + c.fields.mid(0, 7));
+        }
+        QList<QStringList> read;
+        const QByteArray utf8 = text.toUtf8();
+        ReportCommands::forEach(utf8, [&read](const ReportCommands::CommandView& c) {
+            QStringList one{QString::fromUtf8(c.word).toLower()};
+            for (int i = 0; i < c.count; ++i)
+                one << c.text(i);
+            read << one;
+        });
+        QCOMPARE(read, expected);
+    }
+
+    // Recorded numbers are read exactly as from_chars reads them.
+    void numbersRead_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<double>("value");
+        QTest::newRow("whole") << "850" << 850.0;
+        QTest::newRow("negative") << "-12.5" << -12.5;
+        QTest::newRow("decimals") << "1234.5678" << 1234.5678;
+        QTest::newRow("tenth") << "0.1" << 0.1;
+        QTest::newRow("fifteen digits") << "12345.6789012345" << 12345.6789012345;
+        QTest::newRow("sixteen digits") << "1.234567890123456" << 1.234567890123456;
+        QTest::newRow("spaces") << " 7 " << 7.0;
+        QTest::newRow("ideographic space") << "\u30007" << 7.0;
+        QTest::newRow("plus") << "+3" << 3.0;
+        QTest::newRow("leading point") << ".5" << 0.5;
+        QTest::newRow("trailing point") << "5." << 5.0;
+        QTest::newRow("exponent") << "1e3" << 1000.0;
+        QTest::newRow("full-width digits") << "１２" << 0.0;
+        QTest::newRow("two points") << "1.2.3" << 0.0;
+        QTest::newRow("sign alone") << "-" << 0.0;
+        QTest::newRow("space") << " " << 0.0;
+    }
+    void numbersRead() {
+        QFETCH(QString, field);
+        QFETCH(double, value);
+        const QString text = QStringLiteral("\t\tx\t") + field;
+        double read = -1;
+        ReportCommands::forEach(text.toUtf8(), [&read](const ReportCommands::CommandView& c) { read = c.number(0); });
+        QVERIFY2(read == value, qPrintable(QString::number(read, 'g', 17)));
+        QVERIFY(ReportCommands::parse(text).at(0).number(0) == value);
+    }
+
     void oneLineDocument() {
         ReportEngine e;
         e.NewDoc();

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImageReader>
 #include <charconv>
@@ -47,8 +48,13 @@ struct TableReport {
     QList<std::tuple<int, QString, Align>> continuation;
 };
 
+// Lets the windows repaint and take input while a long report is laid out,
+// every 20 ms at most: asking the event loop costs more than laying out a row.
 void pump() {
-    if (QCoreApplication::instance()) QCoreApplication::processEvents();
+    static QElapsedTimer since;
+    if (!QCoreApplication::instance() || (since.isValid() && since.elapsed() < 20)) return;
+    QCoreApplication::processEvents();
+    since.start();
 }
 
 QString todayText() {
@@ -190,6 +196,12 @@ QString plain(double v) {
     // A value whose shortest form has more than 15 digits may round half way,
     // and Qt rounds those its own way: it writes them itself.
     if (v == 0) return QStringLiteral("0");
+    // Whole numbers below 10^15, most amounts: their digits.
+    if (std::fabs(v) < 1e15 && std::trunc(v) == v) {
+        char digits[24];
+        const auto w = std::to_chars(digits, digits + sizeof digits, static_cast<long long>(v));
+        return QString::fromLatin1(digits, w.ptr - digits);
+    }
     char shortest[40];
     const auto s = std::to_chars(shortest, shortest + sizeof shortest, v, std::chars_format::scientific);
     int digits = 0;

@@ -9,84 +9,87 @@ void ReportDocument::clear() {
     for (Stored& p : m_pages)
         p = Stored();
     m_open = -1;
-    m_openText = QString();
+    m_openText = QByteArray();
+    m_lastSize = 0;
     pageCount = 0;
     pictures = QList<QByteArray>{QByteArray()};
 }
 
 namespace {
-// A page text as it is kept: "U" + UTF-8 for the first pages, "Z" + the
-// UTF-8 deflated for the rest, so that a report of ordinary length pays no
-// compression and a long one stays small.
+// Pages past this one are kept deflated, so that a report of ordinary length
+// pays no compression and a long one stays small.
 constexpr int PlainPages = 500;
-QByteArray packText(int page, const QString& text) {
-    if (text.isEmpty()) return {};
-    QByteArray out;
-    if (page < PlainPages) {
-        out = QByteArray("U") + text.toUtf8();
-    } else {
-        // Fastest level: page texts are mostly repeated words and digits.
-        out = QByteArray("Z") + qCompress(text.toUtf8(), 1);
-    }
-    out.squeeze(); // nothing kept beyond the text itself
-    return out;
-}
-QString unpackText(const QByteArray& packed) {
-    if (packed.isEmpty()) return {};
-    const QByteArrayView rest = QByteArrayView(packed).sliced(1);
-    if (packed.at(0) == 'U') return QString::fromUtf8(rest);
-    return QString::fromUtf8(qUncompress(reinterpret_cast<const uchar*>(rest.data()), rest.size()));
-}
 } // namespace
 
-void ReportDocument::pack() {
-    if (m_open < 0) return;
-    m_pages[m_open].packed = packText(m_open, m_openText);
-    m_open = -1;
-    m_openText = QString();
+void ReportDocument::store(int i, QByteArray utf8) {
+    Stored& s = m_pages[i];
+    s = Stored();
+    if (utf8.isEmpty()) return;
+    if (i < PlainPages) {
+        s.text = std::move(utf8);
+    } else {
+        // Fastest level: page texts are mostly repeated words and digits.
+        s.text = qCompress(utf8, 1);
+        s.deflated = true;
+    }
+    s.text.squeeze(); // nothing kept beyond the text itself
 }
 
-QString ReportDocument::page(int i) const {
+void ReportDocument::finish() {
+    if (m_open < 0) return;
+    m_lastSize = m_openText.size();
+    store(m_open, std::move(m_openText));
+    m_open = -1;
+    m_openText = QByteArray();
+}
+
+QByteArray ReportDocument::pageUtf8(int i) const {
     if (i < 0 || i > MaxPage) return {};
     if (i == m_open) return m_openText;
     const Stored& s = m_pages.at(i);
-    if (s.packed.isEmpty()) return s.tail;
-    return unpackText(s.packed) + s.tail;
+    QByteArray text = s.deflated ? qUncompress(s.text) : s.text;
+    if (!s.tail.isEmpty()) text += s.tail;
+    return text;
+}
+
+QString ReportDocument::page(int i) const {
+    return QString::fromUtf8(pageUtf8(i));
 }
 
 bool ReportDocument::isEmpty(int i) const {
     if (i < 0 || i > MaxPage) return true;
     if (i == m_open) return m_openText.isEmpty();
-    return m_pages.at(i).packed.isEmpty() && m_pages.at(i).tail.isEmpty();
+    return m_pages.at(i).text.isEmpty() && m_pages.at(i).tail.isEmpty();
 }
 
 void ReportDocument::setPage(int i, const QString& text) {
     if (i < 0 || i > MaxPage) return;
     if (i == m_open) {
-        m_openText = text;
+        m_openText = text.toUtf8();
         return;
     }
-    Stored& s = m_pages[i];
-    s.tail.clear();
-    s.packed = packText(i, text);
+    store(i, text.toUtf8());
 }
 
-QString& ReportDocument::appendTo(int i) {
+QByteArray& ReportDocument::appendTo(int i) {
     Q_ASSERT(i >= 0 && i <= MaxPage);
     if (i == m_open) return m_openText;
     Stored& s = m_pages[i];
-    if (!s.packed.isEmpty()) return s.tail;
-    pack();
+    if (!s.text.isEmpty()) return s.tail;
+    finish();
     m_open = i;
     m_openText = std::move(s.tail);
-    s.tail = QString();
+    s.tail = QByteArray();
+    // Pages of a report are of about the same length: one allocation instead
+    // of a run of growing ones.
+    if (m_openText.isEmpty()) m_openText.reserve(m_lastSize + m_lastSize / 8);
     return m_openText;
 }
 
 qint64 ReportDocument::heldBytes() const {
-    qint64 n = m_openText.capacity() * 2;
+    qint64 n = m_openText.capacity();
     for (const Stored& s : m_pages)
-        n += s.packed.capacity() + s.tail.capacity() * 2;
+        n += s.text.capacity() + s.tail.capacity();
     return n;
 }
 
@@ -98,8 +101,50 @@ int ReportDocument::storePicture(const QByteArray& bytes) {
 }
 
 namespace {
-// A recorded number ("850", "-12.5"); 0 for anything else. Plain ASCII is
-// read with from_chars, which is far quicker than the locale-aware parser.
+bool asciiSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// A recorded number in ASCII ("850", "-12.5"), spaces around it aside; 0 for
+// anything else.
+double parseAscii(const char* first, const char* last) {
+    while (first < last && asciiSpace(*first))
+        ++first;
+    while (last > first && asciiSpace(last[-1]))
+        --last;
+    if (first == last || last - first >= 64) return 0.0;
+    // Decimals of up to 15 digits, as recorded: the whole number of their
+    // digits and the power of ten are exact in a double, so that one division
+    // gives the correctly rounded value, the one from_chars gives.
+    static constexpr double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const bool negative = *first == '-';
+    long long digits = 0;
+    int count = 0, decimals = -1;
+    const char* at = negative ? first + 1 : first;
+    for (; at < last; ++at) {
+        if (*at >= '0' && *at <= '9') {
+            if (++count > 15) break;
+            digits = digits * 10 + (*at - '0');
+            if (decimals >= 0) ++decimals;
+        } else if (*at == '.' && decimals < 0) {
+            decimals = 0;
+        } else {
+            break;
+        }
+    }
+    if (at == last && count > 0) {
+        const double v = decimals > 0 ? double(digits) / powers[decimals] : double(digits);
+        return negative ? -v : v;
+    }
+    // from_chars is far quicker than the locale-aware parser.
+    if (*first == '+') ++first;
+    double v = 0;
+    const auto r = std::from_chars(first, last, v);
+    return r.ec == std::errc() && r.ptr == last ? v : 0.0;
+}
+
+// The same for a text; 0 for any character beyond ASCII but the spaces around.
 double parseNumber(QStringView text) {
     const QStringView t = text.trimmed();
     char buf[64];
@@ -109,16 +154,19 @@ double parseNumber(QStringView text) {
         if (c > 0x7f) return 0.0;
         buf[i] = char(c);
     }
-    const char* first = buf;
-    if (*first == '+') ++first;
-    double v = 0;
-    const auto r = std::from_chars(first, buf + t.size(), v);
-    return r.ec == std::errc() && r.ptr == buf + t.size() ? v : 0.0;
+    return parseAscii(buf, buf + t.size());
+}
+
+// The same for UTF-8.
+double parseNumber(QByteArrayView utf8) {
+    for (const char c : utf8)
+        if (uchar(c) >= 0x80) return parseNumber(QStringView(QString::fromUtf8(utf8)));
+    return parseAscii(utf8.data(), utf8.data() + utf8.size());
 }
 } // namespace
 
 double ReportCommand::number(int i) const {
-    return parseNumber(field(i));
+    return parseNumber(QStringView(field(i)));
 }
 
 namespace ReportCommands {
@@ -180,34 +228,76 @@ int fieldCount(const QString& w) {
     return counts.value(w.toLower(), 7);
 }
 
-void append(QString& out, const QString& word, const QString* const* args, int count) {
+void appendUtf8(QByteArray& out, QStringView text) {
+    const char16_t* const p = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype ascii = 0;
+    while (ascii < n && p[ascii] < 0x80)
+        ++ascii;
+    if (ascii < n) {
+        const QByteArray utf8 = text.toUtf8();
+        appendBytes(out, utf8.constData(), utf8.size());
+        return;
+    }
+    const qsizetype at = out.size();
+    out.resize(at + n);
+    char* d = out.data() + at;
+    for (qsizetype i = 0; i < n; ++i)
+        d[i] = char(p[i]);
+}
+
+void append(QByteArray& out, const QString& word, const QString* const* args, int count) {
     const QString w = storedWord(word);
     const int n = fieldCount(w);
-    out += QLatin1String("\t\t");
-    out += w.isEmpty() ? QStringLiteral(" ") : w;
+    appendBytes(out, "\t\t", 2);
+    if (w.isEmpty())
+        appendBytes(out, " ", 1);
+    else
+        appendUtf8(out, w);
     for (int i = 0; i < n; ++i) {
-        out += QLatin1Char('\t');
         const QString* f = i < count ? args[i] : nullptr;
-        if (!f || f->isEmpty())
-            out += QLatin1Char(' ');
-        else
-            out += *f;
+        if (!f || f->isEmpty()) {
+            appendBytes(out, "\t ", 2);
+        } else {
+            appendBytes(out, "\t", 1);
+            appendUtf8(out, *f);
+        }
     }
 }
 
 QString encode(const QString& word, const QStringList& args) {
-    QString out;
+    QByteArray out;
     const QString* ptrs[7] = {};
     const int count = int(std::min<qsizetype>(args.size(), 7));
     for (int i = 0; i < count; ++i)
         ptrs[i] = &args.at(i);
     append(out, word, ptrs, count);
-    return out;
+    return QString::fromUtf8(out);
 }
 
 double CommandView::number(int i) const {
     return parseNumber(field(i));
 }
+
+bool CommandView::isOne(int i) const {
+    const QByteArrayView f = field(i);
+    if (f.size() == 1) return f.at(0) == '1';
+    return QString::fromUtf8(f).trimmed() == QLatin1String("1");
+}
+
+namespace detail {
+qsizetype firstCommand(QByteArrayView utf8) {
+    qsizetype at = 0;
+    int units = 0;
+    while (units < 2 && at < utf8.size()) {
+        const uchar lead = uchar(utf8.at(at));
+        const int length = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        units += length == 4 ? 2 : 1; // beyond the BMP: a surrogate pair
+        at += length;
+    }
+    return units > 2 ? -at : at;
+}
+} // namespace detail
 
 namespace {
 // Positions and sizes on a page, in twips: far beyond any paper (17 m), far
@@ -225,7 +315,7 @@ enum class Kind { Coordinate, FontSize, Integer, LineWidth };
 
 bool drawable(const QString& text, QString* why) {
     bool ok = true;
-    forEach(text, [&](const CommandView& c) {
+    forEach(text.toUtf8(), [&](const CommandView& c) {
         if (!ok) return;
         // The kinds of the numeric fields, by word.
         static const QHash<QString, QList<Kind>> kinds = [] {
@@ -255,7 +345,7 @@ bool drawable(const QString& text, QString* why) {
                 {QStringLiteral("p"), {K::Integer, K::Coordinate, K::Coordinate, K::Coordinate, K::Coordinate}},
             };
         }();
-        const auto it = kinds.constFind(storedWord(c.word.toString()).toLower());
+        const auto it = kinds.constFind(storedWord(QString::fromUtf8(c.word)).toLower());
         if (it == kinds.constEnd()) return;
         for (qsizetype i = 0; i < it->size(); ++i) {
             const double v = c.number(int(i));
@@ -277,7 +367,7 @@ bool drawable(const QString& text, QString* why) {
                 ok = false;
                 if (why)
                     *why = QStringLiteral("命令 %1 的数值 %2 无法绘制")
-                               .arg(c.word.toString(), c.field(int(i)).trimmed().toString());
+                               .arg(QString::fromUtf8(c.word), c.text(int(i)).trimmed());
                 return;
             }
         }

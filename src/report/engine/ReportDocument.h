@@ -1,18 +1,23 @@
 #pragma once
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
+#include <algorithm>
+#include <cstring>
+
 // The recorded report: page texts 0 to 2000 (text 0 holds the page settings,
 // 1 to N the pages) and the picture store (slot 0 always empty). A page text
 // is a run of commands, each "\t\t" + word + ("\t" + field)...
 //
-// Only the page being written is held as text; the others are kept packed
-// (UTF-8, and deflated past the 500th page), so that a long report takes a
-// small part of the memory its texts would. What is appended to a packed page (headers and footers,
-// written once the page count is known) waits beside it as text.
+// Page texts are held as UTF-8: the page being written grows in place, the
+// others are kept as they were written (and deflated past the 500th page), so
+// that a long report takes a small part of the memory its texts would. What is
+// appended to a finished page (headers and footers, written once the page
+// count is known) waits beside it.
 struct ReportDocument {
     static constexpr int MaxPage = 2000;
 
@@ -28,24 +33,30 @@ struct ReportDocument {
 
     // The text of page text i (0 to MaxPage; empty outside).
     QString page(int i) const;
+    // The same text as UTF-8, what the replay reads.
+    QByteArray pageUtf8(int i) const;
     bool isEmpty(int i) const;
     void setPage(int i, const QString& text);
-    // Where commands for page text i are appended: the page being written,
-    // or the tail of a page that is already packed. Taking another page
-    // packs the one written so far.
-    QString& appendTo(int i);
+    // Where commands for page text i are appended, as UTF-8: the page being
+    // written, or the tail of a finished page. Taking another page finishes
+    // the one written so far.
+    QByteArray& appendTo(int i);
     // Bytes held for the page texts (for the benchmarks).
     qint64 heldBytes() const;
 
 private:
     struct Stored {
-        QByteArray packed; // "U" + UTF-8 or "Z" + deflated UTF-8; empty: nothing packed
-        QString tail;      // appended after packing
+        QByteArray text; // UTF-8, deflated when `deflated`; empty: nothing finished
+        bool deflated = false;
+        QByteArray tail; // UTF-8 appended after the page was finished
     };
     QVector<Stored> m_pages = QVector<Stored>(MaxPage + 1);
-    int m_open = -1; // the page held as text in m_openText
-    QString m_openText;
-    void pack();
+    int m_open = -1; // the page being written, held in m_openText
+    QByteArray m_openText;
+    qsizetype m_lastSize = 0; // of the page finished last
+    // Keeps page text i as a finished page.
+    void store(int i, QByteArray utf8);
+    void finish();
 };
 
 // One recorded command split into its word (lower case) and fields.
@@ -63,19 +74,31 @@ QString storedWord(const QString& word);
 int fieldCount(const QString& storedWord);
 // "\t\t" + word + "\t" + field..., empty fields stored as " ".
 QString encode(const QString& word, const QStringList& args);
-// The same, appended to a page text; args holds up to seven fields.
-void append(QString& out, const QString& word, const QString* const* args, int count);
+// The same, appended as UTF-8 to a page text; args holds up to seven fields.
+void append(QByteArray& out, const QString& word, const QString* const* args, int count);
+// Appends the text as UTF-8.
+void appendUtf8(QByteArray& out, QStringView text);
+// Appends bytes: QByteArray::append takes several times as long for a few.
+inline void appendBytes(QByteArray& out, const char* bytes, qsizetype n) {
+    const qsizetype at = out.size();
+    out.resize(at + n);
+    std::memcpy(out.data() + at, bytes, size_t(n));
+}
 // The commands of a page text, stopping at the first empty command.
 QList<ReportCommand> parse(const QString& pageText);
-// The same without copying: word and fields are views into the text.
+// The same over the UTF-8 text without copying: word and fields are views
+// into it. The commands are those parse() finds in the text.
 struct CommandView {
-    QStringView word;
-    QStringView fields[7];
+    QByteArrayView word;
+    QByteArrayView fields[7];
     int count = 0;
-    QStringView field(int i) const { return i < count ? fields[i] : QStringView(); }
+    QByteArrayView field(int i) const { return i < count ? fields[i] : QByteArrayView(); }
+    QString text(int i) const { return QString::fromUtf8(field(i)); }
     double number(int i) const;
+    // Whether the field reads "1" (spaces around it aside).
+    bool isOne(int i) const;
 };
-template <typename F> void forEach(const QString& text, F&& f);
+template <typename F> void forEach(QByteArrayView utf8, F&& f);
 
 // Whether every value the page's commands carry can be drawn: numbers that
 // are finite and within what a page holds, font sizes a font engine takes.
@@ -91,24 +114,51 @@ inline QString flag(bool b) {
 }
 } // namespace ReportCommands
 
-template <typename F> void ReportCommands::forEach(const QString& text, F&& f) {
-    const QStringView all(text);
+namespace ReportCommands::detail {
+// Where the first command starts: after the text's first two characters
+// (UTF-16 code units, as the text was written; "\t\t" in a page the engine
+// wrote). Negative (minus the end of that character) when the two units end
+// inside a character: that command starts with half of it and is no command.
+qsizetype firstCommand(QByteArrayView utf8);
+} // namespace ReportCommands::detail
+
+template <typename F> void ReportCommands::forEach(QByteArrayView all, F&& f) {
+    const char* const base = all.data();
+    const qsizetype size = all.size();
+    // The next tab at or after `from`; size when there is none. Fields are
+    // short: a plain loop beats memchr here.
+    auto tabAt = [base, size](qsizetype from) {
+        while (from < size && base[from] != '\t')
+            ++from;
+        return from;
+    };
     qsizetype pos = 2;
-    while (pos < all.size()) {
-        qsizetype end = all.indexOf(QLatin1String("\t\t"), pos);
-        if (end < 0) end = all.size();
-        if (end == pos) break;
-        const QStringView cmd = all.mid(pos, end - pos);
-        CommandView c;
-        qsizetype start = 0;
-        qsizetype tab = cmd.indexOf(QLatin1Char('\t'));
-        c.word = tab < 0 ? cmd : cmd.left(tab);
-        while (tab >= 0 && c.count < 7) {
-            start = tab + 1;
-            tab = cmd.indexOf(QLatin1Char('\t'), start);
-            c.fields[c.count++] = tab < 0 ? cmd.mid(start) : cmd.mid(start, tab - start);
+    bool skip = false; // the first command begins inside a character: no word reads so
+    if (size < 2 || base[0] != '\t' || base[1] != '\t') {
+        pos = detail::firstCommand(all);
+        if (pos < 0) {
+            pos = -pos;
+            skip = true;
         }
-        f(c);
+    }
+    while (pos < size) {
+        // The word, then a field after each single tab, up to the next
+        // "\t\t" or the end of the text; fields past the seventh are ignored.
+        CommandView c;
+        qsizetype tab = tabAt(pos);
+        c.word = QByteArrayView(base + pos, tab - pos);
+        while (tab < size && (tab + 1 >= size || base[tab + 1] != '\t')) {
+            const qsizetype start = tab + 1;
+            tab = tabAt(start);
+            if (c.count < 7) c.fields[c.count++] = QByteArrayView(base + start, tab - start);
+        }
+        const qsizetype end = tab;
+        if (skip) {
+            skip = false;
+        } else {
+            if (end == pos) break;
+            f(c);
+        }
         pos = end + 2;
     }
 }

@@ -232,9 +232,9 @@ enum class Op {
     Picture
 };
 
-Op opcodeOf(QStringView word) {
+Op opcodeOf(QByteArrayView word) {
     if (word.size() == 1) {
-        switch (word.at(0).toLower().unicode()) {
+        switch (word.at(0) | 0x20) { // ASCII letters in lower case
         case 'x':
             return Op::X;
         case 'y':
@@ -295,7 +295,7 @@ Op opcodeOf(QStringView word) {
         {QStringLiteral("dotout"), Op::Dot},
         {QStringLiteral("mypictureout"), Op::Picture},
     };
-    return longWords.value(word.toString().toLower(), Op::Unknown);
+    return longWords.value(QString::fromUtf8(word).toLower(), Op::Unknown);
 }
 } // namespace
 
@@ -307,10 +307,11 @@ void ReportEngine::replayPage(int page, ReplaySurface* surface) {
     m_surface = surface;
     if (surface && surface->canvas) surface->canvas->beginPage(surface->pixelsPerTwip);
     m_x = m_y = 0;
-    ReportCommands::forEach(pageText(page), [&](const ReportCommands::CommandView& c) {
+    const QByteArray text = m_doc.pageUtf8(page);
+    ReportCommands::forEach(text, [&](const ReportCommands::CommandView& c) {
         if (surface && surface->abandoned) return;
         auto n = [&c](int i) { return c.number(i); };
-        auto b = [&c](int i) { return c.field(i).trimmed() == QLatin1String("1"); };
+        auto b = [&c](int i) { return c.isOne(i); };
         switch (opcodeOf(c.word)) {
         case Op::PaperSize:
             setPaperSize(int(n(0)));
@@ -337,7 +338,7 @@ void ReportEngine::replayPage(int page, ReplaySurface* surface) {
             m_y = float(n(0));
             break;
         case Op::FontName:
-            setFontName(c.field(0).trimmed().toString());
+            setFontName(c.text(0).trimmed());
             break;
         case Op::FontSize:
             setFontSize(n(0));
@@ -364,7 +365,7 @@ void ReportEngine::replayPage(int page, ReplaySurface* surface) {
             setDrawWidth(n(0));
             break;
         case Op::Text:
-            writePiece(c.field(0).toString());
+            writePiece(c.text(0));
             break;
         case Op::Line:
             LineOut(n(0), n(1), n(2), n(3));
@@ -376,7 +377,7 @@ void ReportEngine::replayPage(int page, ReplaySurface* surface) {
             FilledBoxOut(n(0), n(1), n(2), n(3), int(n(4)));
             break;
         case Op::Circle:
-            CircleOut(n(0), n(1), n(2), int(n(3)), n(4), n(5), c.field(6).trimmed().isEmpty() ? 1 : n(6));
+            CircleOut(n(0), n(1), n(2), int(n(3)), n(4), n(5), c.text(6).trimmed().isEmpty() ? 1 : n(6));
             break;
         case Op::Dot:
             DotOut(n(0), n(1), int(n(2)));

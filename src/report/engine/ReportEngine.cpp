@@ -194,7 +194,7 @@ void ReportEngine::writeNumbers(char word, std::initializer_list<double> values)
             }
             at = r.ptr;
         }
-        m_doc.appendTo(m_currentPage).append(QLatin1StringView(buf, at - buf));
+        ReportCommands::appendBytes(m_doc.appendTo(m_currentPage), buf, at - buf);
     }
     if (m_currentPage >= ReportDocument::MaxPage && !m_pageLimitShown) {
         m_pageLimitShown = true;
@@ -248,7 +248,8 @@ void ReportEngine::recordStateChanges() {
         m_last.fontName = m_font.name;
     }
     // Sizes are recorded with four decimals.
-    if (std::llround(m_font.size * 10000) != std::llround(m_last.fontSize * 10000)) {
+    if (m_font.size != m_last.fontSize &&
+        std::llround(m_font.size * 10000) != std::llround(m_last.fontSize * 10000)) {
         MyWrite(QStringLiteral("s"), fontSize(m_font.size));
         m_last.fontSize = m_font.size;
     }

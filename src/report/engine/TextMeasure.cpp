@@ -3,7 +3,9 @@
 #include "ui/AppSetup.h"
 
 #include <QImage>
+#include <array>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -46,6 +48,13 @@ void TextMeasure::setFont(const FontSpec& spec) {
     m_metrics.reset();
 }
 
+// Blocks of 256 characters, each made when a character of it is first met;
+// NaN where a character is not measured yet.
+struct TextMeasure::Advances {
+    using Block = std::array<double, 256>;
+    std::array<std::unique_ptr<Block>, 256> blocks;
+};
+
 void TextMeasure::ensure() const {
     if (m_metrics) return;
     // Font engines are costly to look up; reports switch among a handful of fonts.
@@ -53,7 +62,7 @@ void TextMeasure::ensure() const {
         FontSpec spec;
         QFontMetricsF metrics;
         int em;
-        std::shared_ptr<QHash<char16_t, double>> advances;
+        std::shared_ptr<Advances> advances;
     };
     static std::vector<Entry> cache;
     auto* self = const_cast<TextMeasure*>(this);
@@ -67,7 +76,7 @@ void TextMeasure::ensure() const {
     const QFont f = fontFor(m_spec);
     if (cache.size() > 64) cache.erase(cache.begin());
     cache.push_back({m_spec, QFontMetricsF(f, measureDevice()), f.pixelSize(),
-                     std::make_shared<QHash<char16_t, double>>()});
+                     std::make_shared<Advances>()});
     self->m_metrics.emplace(cache.back().metrics);
     self->m_em = f.pixelSize();
     self->m_advances = cache.back().advances;
@@ -84,10 +93,13 @@ bool simpleChar(char16_t c) {
 } // namespace
 
 double TextMeasure::advance(char16_t c) const {
-    auto it = m_advances->constFind(c);
-    if (it != m_advances->constEnd()) return *it;
-    const double a = m_metrics->horizontalAdvance(QChar(c));
-    m_advances->insert(c, a);
+    std::unique_ptr<Advances::Block>& block = m_advances->blocks[c >> 8];
+    if (!block) {
+        block = std::make_unique<Advances::Block>();
+        block->fill(std::numeric_limits<double>::quiet_NaN());
+    }
+    double& a = (*block)[c & 0xff];
+    if (std::isnan(a)) a = m_metrics->horizontalAdvance(QChar(c));
     return a;
 }
 

@@ -51,7 +51,10 @@ public:
 private:
     FontSpec m_spec;
     std::optional<QFontMetricsF> m_metrics;
-    std::shared_ptr<QHash<char16_t, double>> m_advances;
+    // Advances of single characters as they are met, shared by every measure
+    // of the same font.
+    struct Advances;
+    std::shared_ptr<Advances> m_advances;
     double advance(char16_t c) const;
     static bool simple(QStringView text);
     double m_em = 240;
