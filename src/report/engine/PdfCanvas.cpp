@@ -134,6 +134,7 @@ struct EmbeddedFont {
     QRawFont raw;
     QByteArray resource;         // "F0"
     QMap<quint32, QString> used; // glyph → the characters first printed with it
+    std::vector<bool> named;     // glyphs whose entry in `used` has its characters
     int weight = 400;            // of the face itself, not of the font asked for
     bool italic = false;
 };
@@ -378,13 +379,20 @@ struct PdfCanvas::Private {
         g.syntheticItalic = f.font.italic() && !fonts[size_t(font)].italic;
     }
 
-    void noteUse(int font, quint32 glyph, const QString& text) {
-        auto& used = fonts[size_t(font)].used;
-        auto it = used.find(glyph);
-        if (it == used.end())
-            used.insert(glyph, text);
+    // Called for every character drawn: a glyph already named costs one
+    // look-up in a bit table, and no text is copied unless it is kept.
+    void noteUse(int font, quint32 glyph, QStringView text) {
+        EmbeddedFont& e = fonts[size_t(font)];
+        if (glyph < e.named.size() && e.named[glyph]) return;
+        auto it = e.used.find(glyph);
+        if (it == e.used.end())
+            it = e.used.insert(glyph, text.toString());
         else if (it->isEmpty())
-            *it = text;
+            *it = text.toString();
+        if (!it->isEmpty() && glyph < 0x10000) {
+            if (glyph >= e.named.size()) e.named.resize(glyph + 1);
+            e.named[glyph] = true;
+        }
     }
 
     ResolvedGlyph resolve(TextFace& f, char32_t c) {
@@ -469,7 +477,7 @@ struct PdfCanvas::Private {
                 shaped = true;
                 break;
             }
-            noteUse(g.font, g.glyph, text.mid(i, len));
+            noteUse(g.font, g.glyph, QStringView(text).mid(i, len));
             if (runs.empty() || runs.back().font != g.font || runs.back().bold != g.syntheticBold ||
                 runs.back().italic != g.syntheticItalic)
                 runs.push_back({g.font, g.syntheticBold, g.syntheticItalic, x, {}});
