@@ -2,7 +2,9 @@
 #include "Database.h"
 #include "DatabaseFile.h"
 #include "Dialect.h"
+#include "Libpq.h"
 #include "Pinyin.h"
+#include "ResultBytes.h"
 #include "ServerMode.h"
 
 #include <QHash>
@@ -11,7 +13,6 @@
 #include <atomic>
 #include <cstdlib>
 #include <future>
-#include "Libpq.h"
 #include <memory>
 #include <mutex>
 #include <poll.h>
@@ -391,6 +392,7 @@ Result Connection::serverQuery(const Statement& statement, int* changed) {
         r.m_columns << QString::fromUtf8(PQfname(raw, c));
         types[size_t(c)] = PQftype(raw, c);
     }
+    ResultBytes bytes(r.m_bytes);
     for (int row = 0; row < rows; ++row) {
         for (int c = 0; c < cols; ++c) {
             Result::Cell cell{};
@@ -403,8 +405,8 @@ Result Connection::serverQuery(const Statement& statement, int* changed) {
             const int n = PQgetlength(raw, row, c);
             auto text = [&](const char* p, int length, Result::Type type) {
                 cell.type = type;
-                cell.span = {quint32(r.m_bytes.size()), quint32(length)};
-                r.m_bytes.append(p, length);
+                cell.span = {bytes.size(), quint32(length)};
+                bytes.append(p, length);
             };
             switch (types[size_t(c)]) {
             case 16: // bool
@@ -450,7 +452,7 @@ Result Connection::serverQuery(const Statement& statement, int* changed) {
         }
         ++r.m_rows;
     }
-    r.m_bytes.squeeze();
+    bytes.finish();
     return r;
 }
 
