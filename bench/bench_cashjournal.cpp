@@ -9,6 +9,7 @@
 #include "app/Registry.h"
 #include "data/AppPaths.h"
 #include "data/Database.h"
+#include "data/HugePages.h"
 #include "finance/CashJournal.h"
 #include "finance/CashJournalWindow.h"
 #include "ui/DateBox.h"
@@ -93,6 +94,7 @@ double raw(const QList<db::Statement>& statements, int* rows) {
 } // namespace
 
 int main(int argc, char** argv) {
+    HugePages::useForHeap(); // as the program does
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir dir;

@@ -10,6 +10,7 @@
 #include "app/Registry.h"
 #include "data/AppPaths.h"
 #include "data/Database.h"
+#include "data/HugePages.h"
 #include "finance/FeeEntry.h"
 #include "finance/FeeWindows.h"
 #include "ui/DateBox.h"
@@ -126,6 +127,7 @@ bench::Timing medianOpen(int runs) {
 } // namespace
 
 int main(int argc, char** argv) {
+    HugePages::useForHeap(); // as the program does
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = app.arguments();

@@ -18,6 +18,7 @@
 #include "BenchSupport.h"
 #include "data/AppPaths.h"
 #include "data/Database.h"
+#include "data/HugePages.h"
 #include "records/RosterImport.h"
 #include "report/Export.h"
 #include "report/SheetReader.h"
@@ -153,6 +154,7 @@ int readOne(const QString& path) {
 } // namespace
 
 int main(int argc, char** argv) {
+    HugePages::useForHeap(); // as the program does
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.value(0) == QLatin1String("--make") && args.size() >= 2)

@@ -14,6 +14,7 @@
 #include "BenchWidgets.h"
 #include "data/AppPaths.h"
 #include "data/Database.h"
+#include "data/HugePages.h"
 #include "records/Classes.h"
 #include "records/DepartmentWindow.h"
 #include "ui/Messages.h"
@@ -95,6 +96,7 @@ void printRatio(const char* what, const bench::Timing& t, const bench::Timing& r
 } // namespace
 
 int main(int argc, char** argv) {
+    HugePages::useForHeap(); // as the program does
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = app.arguments();

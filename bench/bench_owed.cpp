@@ -5,6 +5,7 @@
 // count, and the overview's twelve months (journal sums and collection rate).
 #include "data/AppPaths.h"
 #include "data/Database.h"
+#include "data/HugePages.h"
 #include "finance/Overview.h"
 #include "finance/OwedFees.h"
 
@@ -101,6 +102,7 @@ template <typename F> double seconds(F&& f) {
 } // namespace
 
 int main(int argc, char** argv) {
+    HugePages::useForHeap(); // as the program does
     QCoreApplication app(argc, argv);
     // "--make DIR": an installation holding the rows in DIR (put the program
     // beside its Data folder to time the command line from outside) and

@@ -9,6 +9,7 @@
 //                                     timing whole runs from outside)
 #include "data/AppPaths.h"
 #include "data/Database.h"
+#include "data/HugePages.h"
 #include "finance/FeeEntry.h"
 #include "records/ChildArchiveQuery.h"
 
@@ -125,6 +126,7 @@ double median(std::vector<double> v) {
 } // namespace
 
 int main(int argc, char** argv) {
+    HugePages::useForHeap(); // as the program does
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     const int make = int(args.indexOf(QStringLiteral("--make")));

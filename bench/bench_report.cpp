@@ -1,5 +1,6 @@
 // Records a 1,000-page table report and replays every page to a PDF file.
 // Prints the time of each phase and pages per second.
+#include "data/HugePages.h"
 #include "report/engine/ReportEngine.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    HugePages::useForHeap(); // as the program does
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);

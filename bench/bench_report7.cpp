@@ -3,6 +3,7 @@
 // each phase and the peak memory of the process.
 #include "data/AppPaths.h"
 #include "data/Database.h"
+#include "data/HugePages.h"
 #include "data/Session.h"
 #include "report/builders/ReportBuilders.h"
 #include "report/engine/ReportEngine.h"
@@ -35,6 +36,7 @@ double residentMiB() {
 } // namespace
 
 int main(int argc, char** argv) {
+    HugePages::useForHeap(); // as the program does
     if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     // Nobody clicks here: a message (the page limit) goes to stderr and ends the run.

@@ -10,6 +10,7 @@
 //   KG_PG_CONNINFO="host=/tmp/kgpg port=5432 user=kg dbname=postgres" bench_server
 #include "BenchSupport.h"
 #include "data/AppPaths.h"
+#include "data/HugePages.h"
 #include "finance/FeeEntry.h"
 #include "data/Database.h"
 #include "data/ServerMode.h"
@@ -72,6 +73,7 @@ double median(std::vector<double> v) {
 } // namespace
 
 int main(int argc, char** argv) {
+    HugePages::useForHeap(); // as the program does
     QCoreApplication app(argc, argv);
     const QString admin = qEnvironmentVariable("KG_PG_CONNINFO");
     if (admin.isEmpty()) {

@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "app/Registry.h"
 #include "data/AppPaths.h"
+#include "data/HugePages.h"
 #include "data/ServerMode.h"
 #include "ui/AppSetup.h"
 #include "ui/Failure.h"
@@ -15,6 +16,7 @@
 #include <QTimer>
 
 int main(int argc, char** argv) {
+    HugePages::useForHeap();
     registerAllCommands();
     if (cli::isCommandLine(argc, argv)) return cli::run(argc, argv);
 

@@ -38,7 +38,9 @@ private:
     void grow(int n) {
         constexpr qsizetype small = qsizetype(1) << 20;
         // Past glibc's largest heap threshold: mapped on its own, so that
-        // realloc moves the pages instead of copying them.
+        // realloc moves the pages instead of copying them (or, when the heap
+        // is kept in huge pages, taken from its free top, where it grows in
+        // place while nothing lies after it).
         constexpr qsizetype own = qsizetype(33) << 20;
         const qsizetype need = m_used + n;
         qsizetype capacity = std::max<qsizetype>(need, std::max<qsizetype>(64 * 1024, m_capacity * 4));
