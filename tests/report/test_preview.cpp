@@ -1,4 +1,5 @@
 // The preview face: navigation, page box, zoom, printing, saving, PDF export.
+#include "data/SafeFile.h"
 #include "TestSupport.h"
 #include "report/engine/PrintSet.h"
 #include "report/engine/ReportEngine.h"
@@ -331,6 +332,19 @@ private Q_SLOTS:
         msgs.answer(QMessageBox::Yes);
         w.findChild<QToolButton*>(QStringLiteral("btnPdf"))->click();
         QCOMPARE(msgs.last().text, QStringLiteral("报表导出为PDF文件成功"));
+
+        // A disk that fills up: the failure says why, and no file is left.
+        const QString full = m_dir.filePath(QStringLiteral("full.pdf"));
+        msgs.clear();
+        msgs.answer(full);
+        SafeFile::failNthWrite(1);
+        w.findChild<QToolButton*>(QStringLiteral("btnPdf"))->click();
+        SafeFile::failNthWrite(0);
+        QCOMPARE(msgs.shown.size(), 2); // the file dialog, the failure
+        const QStringList lines = msgs.last().text.split(QLatin1Char('\n'));
+        QCOMPARE(lines.value(0), QStringLiteral("导出PDF文件失败"));
+        QVERIFY2(lines.value(1).startsWith(QStringLiteral("无法写入文件")), qPrintable(msgs.last().text));
+        QVERIFY(!QFile::exists(full));
     }
 
     void panByDragging() {

@@ -1,5 +1,7 @@
 #include "PrintPreview.h"
 
+#include "data/SafeFile.h"
+
 #include "report/engine/PrintSet.h"
 #include "report/engine/ReportEngine.h"
 #include "report/properties/EngineProperties.h"
@@ -343,11 +345,16 @@ void PrintPreview::exportPdf() {
     const QString name = Msg::saveFileAsking(this, QStringLiteral("请选择要保存的PDF文件"), QString(),
                                              QStringLiteral("PDF文件(*.pdf)"), QStringLiteral(".pdf"));
     if (name.isEmpty()) return;
-    if (m_engine->exportPdf(name))
+    SafeFile::clearLastFailure();
+    if (m_engine->exportPdf(name)) {
         Msg::box(this, QMessageBox::NoIcon, QStringLiteral("提示信息"),
                  QStringLiteral("报表导出为PDF文件成功"));
-    else
-        Msg::error(this, QStringLiteral("导出PDF文件失败"));
+        return;
+    }
+    // The reason (a full disk, a folder that cannot be written, the PDF
+    // writer missing) on the line below, when the writer gave one.
+    const QString why = SafeFile::lastFailure();
+    Msg::error(this, QStringLiteral("导出PDF文件失败") + (why.isEmpty() ? QString() : QStringLiteral("\n") + why));
 }
 
 void PrintPreview::showProperties(const QString& page) {
