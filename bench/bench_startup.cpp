@@ -12,6 +12,7 @@
 #include "app/Registry.h"
 #include "data/AppPaths.h"
 #include "data/Database.h"
+#include "data/HugePages.h"
 #include "data/IniFile.h"
 #include "data/ServerMode.h"
 #include "data/ServerSetup.h"
@@ -35,6 +36,7 @@ static double seconds(const rusage& u) {
 }
 
 static int child(int argc, char** argv, bool login, bool ahead) {
+    if (login) HugePages::useForHeap(); // as the program's main() does
     QApplication app(argc, argv);
     QWidget* w;
     if (login) {
