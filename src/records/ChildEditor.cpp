@@ -271,9 +271,12 @@ QString numberChangedNote(const QString& shown, qint64 number) {
 
 qint64 ChildEditor::insertRecord() {
     ChildRecord r = record();
+    const QString chosen = m_photo->path().trimmed();
     r.照片 = storePhoto();
+    StoredPhotoCopy copy(m_photo, chosen, r.照片);
     db::Connection c = db::Connection::open();
     const qint64 number = ChildRecords::insert(c, r);
+    copy.keep();
     // The number is taken when saving: another desk may have taken the one shown.
     const QString shown = text(0)->text().trimmed();
     Msg::info(this, QStringLiteral("成功添加幼儿 ") + r.text(QStringLiteral("姓名")) +
@@ -289,10 +292,13 @@ void ChildEditor::store() {
         return;
     }
     ChildRecord r = record();
+    const QString chosen = m_photo->path().trimmed();
     r.照片 = storePhoto();
     {
+        StoredPhotoCopy copy(m_photo, chosen, r.照片);
         db::Connection c = db::Connection::open();
         ChildRecords::update(c, r, asLoaded());
+        copy.keep();
     }
     updateListRow(r);
     Msg::info(this, QStringLiteral("修改成功。"));

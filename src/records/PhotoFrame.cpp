@@ -6,6 +6,7 @@
 #include "ui/Messages.h"
 
 #include <QDir>
+#include <QFile>
 #include <QPixmap>
 
 PhotoFrame::PhotoFrame(QWidget* parent) : QLabel(parent) {
@@ -52,4 +53,13 @@ void PhotoFrame::chooseFile() {
         Msg::openFile(window(), QStringLiteral("请选择一张图片"), QString(), pictureFileFilter());
     if (file.isEmpty()) return;
     if (!loadFile(QDir::cleanPath(file))) Msg::error(window(), QStringLiteral("无法读取所选的图片文件！"));
+}
+
+StoredPhotoCopy::StoredPhotoCopy(PhotoFrame* frame, QString chosen, QString stored)
+    : m_frame(frame), m_chosen(std::move(chosen)), m_stored(std::move(stored)) {}
+
+StoredPhotoCopy::~StoredPhotoCopy() {
+    if (m_kept || m_stored.isEmpty() || m_stored == m_chosen) return;
+    QFile::remove(m_stored);
+    if (m_frame && m_frame->path() == m_stored) m_frame->setPicture(m_frame->picture(), m_chosen);
 }

@@ -36,3 +36,24 @@ private:
     QImage m_picture;
     std::optional<QString> m_stored;
 };
+
+// The copy of a chosen picture stored in the Photo folder for a save that may
+// still fail (another desk changed the record, the disk is full): unless the
+// save keeps it, it is removed when this goes, and the frame names the chosen
+// file again, so that a refused save leaves no picture nobody refers to. A
+// path that was not copied now (unchanged, or already in the folder) is left
+// alone.
+class StoredPhotoCopy {
+public:
+    StoredPhotoCopy(PhotoFrame* frame, QString chosen, QString stored);
+    ~StoredPhotoCopy();
+    StoredPhotoCopy(const StoredPhotoCopy&) = delete;
+    StoredPhotoCopy& operator=(const StoredPhotoCopy&) = delete;
+    // The record now names the copy.
+    void keep() { m_kept = true; }
+
+private:
+    PhotoFrame* m_frame;
+    QString m_chosen, m_stored;
+    bool m_kept = false;
+};

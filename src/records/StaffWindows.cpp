@@ -341,10 +341,13 @@ QString StaffEditor::storePhoto() {
 
 void StaffEditor::store() {
     StaffRecord r = record();
+    const QString chosen = m_photo->path().trimmed();
     r.照片 = storePhoto();
+    StoredPhotoCopy copy(m_photo, chosen, r.照片);
     if (isAdding()) {
         const QString shown = text(0)->text().trimmed();
         const qint64 number = StaffRecords::insert(r);
+        copy.keep();
         if (auto* list = qobject_cast<StaffListWindow*>(openListWindow(StaffNames::listWindow)))
             list->列出教职工信息();
         // The number is taken when saving: another desk may have taken the one shown.
@@ -356,6 +359,7 @@ void StaffEditor::store() {
         return;
     }
     StaffRecords::update(r, asLoaded());
+    copy.keep();
     updateListRow(r);
     Msg::info(this, QStringLiteral("修改成功。"));
 }

@@ -4,13 +4,19 @@
 // that modifies a record, opened as the clerk opens it.
 #include "TestSupport.h"
 #include "app/Registry.h"
+#include "data/AppPaths.h"
 #include "data/Database.h"
 #include "data/LoadedRow.h"
 #include "data/Session.h"
+#include "records/PhotoFrame.h"
 #include "ui/WindowRegistry.h"
 #include "ui/list/EditorFrame.h"
 #include "ui/list/ListWindow.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -154,6 +160,63 @@ private Q_SLOTS:
         QCOMPARE(rowOf(c), theirs);
         QVERIFY(editor->isVisible());
         QCOMPARE(EditorFrame::textOf(field), c.typed);
+    }
+
+    // A new photo chosen for a record another desk changed meanwhile: the
+    // refused save leaves no copy in the Photo folder, and the frame names
+    // the chosen file again; saved once the record is read again, the copy
+    // is kept and the record names it.
+    void refusedSaveLeavesNoPhotoCopy_data() {
+        QTest::addColumn<int>("which");
+        QTest::addRow("child") << 0;
+        QTest::addRow("staff") << 1;
+    }
+    void refusedSaveLeavesNoPhotoCopy() {
+        QFETCH(int, which);
+        const EditorCase c = editorCases().at(which);
+        for (const QString& sql : c.setup)
+            execSql(sql);
+        const QString chosen = m_app->file(QStringLiteral("chosen.png"));
+        QImage picture(40, 50, QImage::Format_RGB32);
+        picture.fill(Qt::darkGreen);
+        QVERIFY(picture.save(chosen));
+        const QDir photos(AppPaths::photoDir());
+        const auto photoFiles = [&photos] { return photos.entryList(QDir::Files); };
+        const QStringList before = photoFiles();
+
+        const auto open = [&] {
+            std::unique_ptr<QWidget> editor(Windows::create(c.window, nullptr));
+            editor->setWindowTitle(QStringLiteral("修改"));
+            editor->setProperty("Tag", c.key);
+            editor->show();
+            return editor;
+        };
+        std::unique_ptr<QWidget> editor = open();
+        auto* frame = editor->findChild<PhotoFrame*>(QStringLiteral("imgPic"));
+        QVERIFY(frame);
+        QVERIFY(frame->loadFile(chosen));
+        execSql(QStringLiteral("UPDATE [%1] SET [%2]='99' WHERE [%3]=%4")
+                    .arg(c.table, c.otherColumn, c.keyColumn, c.key));
+        m_msgs->clear();
+        QTest::mouseClick(editor->findChild<QPushButton*>(c.saveButton), Qt::LeftButton);
+        QCOMPARE(m_msgs->texts(), QStringList{db::staleRecordText()});
+        QCOMPARE(photoFiles(), before);
+        QCOMPARE(frame->path(), chosen);
+        QCOMPARE(rowOf(c).isEmpty(), false);
+        editor.reset();
+
+        editor = open();
+        frame = editor->findChild<PhotoFrame*>(QStringLiteral("imgPic"));
+        QVERIFY(frame->loadFile(chosen));
+        m_msgs->clear();
+        QTest::mouseClick(editor->findChild<QPushButton*>(c.saveButton), Qt::LeftButton);
+        QVERIFY2(!editor->isVisible(), qPrintable(m_msgs->texts().join('|')));
+        const QStringList after = photoFiles();
+        QCOMPARE(after.size(), before.size() + 1);
+        const db::Result r = querySql(db::Statement(
+            QStringLiteral("SELECT [照片] FROM [%1] WHERE [%2]=?").arg(c.table, c.keyColumn), {c.key}));
+        QVERIFY(QFile::exists(r.text(QStringLiteral("照片"))));
+        QVERIFY(after.contains(QFileInfo(r.text(QStringLiteral("照片"))).fileName()));
     }
 
     void deletingWhatAnotherDeskDeletedSaysSo_data() {
