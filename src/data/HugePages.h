@@ -11,15 +11,15 @@
 // by an address range (no memory is taken until it is written), advises that
 // range to be backed by huge pages where the system grants them on request,
 // and keeps malloc from giving it back or from placing blocks below 32 MiB
-// in mappings of their own. Memory the process frees stays with it for reuse, as glibc
-// already does once a process has used large blocks.
+// in mappings of their own. Memory the process frees stays with it for
+// reuse, as glibc already does once a process has used large blocks.
 namespace HugePages {
 
 // Does nothing under a sanitizer's allocator, off glibc, where the system
 // never gives huge pages, or with KG_NO_HUGE_PAGES set (to compare).
 void useForHeap();
 
-// Whether useForHeap() advised a range (for the benchmarks' output).
+// Whether useForHeap() advised a range.
 bool heapAdvised();
 
 } // namespace HugePages
