@@ -17,7 +17,7 @@ function(kg_test_support)
     file(GLOB support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/support/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/support/*.h)
     add_library(kg_test_support STATIC ${support})
     target_include_directories(kg_test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/support)
-    target_link_libraries(kg_test_support PUBLIC kg_all Qt6::Test)
+    target_link_libraries(kg_test_support PUBLIC kg_all kg_launcher Qt6::Test)
     target_compile_definitions(kg_test_support PUBLIC
         KG_INSTALLED_DB="${KG_APP_DIR}/Data/Data.db"
         KG_SOURCE_DIR="${PROJECT_SOURCE_DIR}"

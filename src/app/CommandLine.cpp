@@ -84,7 +84,7 @@ int run(int argc, char** argv) {
     // Commands never need a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    app.setApplicationName(QStringLiteral("澄林幼儿园管理系统"));
+    app.setApplicationName(applicationName());
     setupApplication(app);
     registerAllWindows();
     Msg::useStandardError();

@@ -6,130 +6,20 @@
 #include "Overview.h"
 #include "OverviewWindow.h"
 #include "OwedFees.h"
-#include "report/Export.h"
+#include "PeriodCommands.h"
 #include "report/ReportPdf.h"
 #include "report/builders/ReportBuilders.h"
 #include "report/engine/ReportEngine.h"
 #include "ui/command/Commands.h"
 
-#include <QFileInfo>
+using namespace PeriodCommands;
 
 namespace {
 
-const QString owedUsage = QStringLiteral(
-    "report owed (--month yyyy-mm | --from yyyy-mm --to yyyy-mm) [--class 班级] [--all] [--operator 制表人] "
-    "(--pdf 文件|--xlsx 文件)");
 const QString noticesUsage =
     QStringLiteral("report notices (--month yyyy-mm | --from yyyy-mm --to yyyy-mm) [--class 班级] --pdf 文件");
 const QString overviewUsage = QStringLiteral(
     "report overview (--year yyyy | --last12) [--operator 制表人] (--pdf 文件 | --xlsx 文件)");
-
-int refuse(const QString& why, const QString& usage) {
-    cli::err(why);
-    cli::err(QStringLiteral("用法：kindergarten ") + usage);
-    return 1;
-}
-
-// The period of --month, or of --from and --to (whole months); an error text
-// when they do not make one.
-std::optional<OwedFees::Period> periodOf(const cli::Options& o, QString* why) {
-    const bool month = o.has(QStringLiteral("month"));
-    const bool range = o.has(QStringLiteral("from")) || o.has(QStringLiteral("to"));
-    if (month == range) {
-        *why = QStringLiteral("请用 --month 指定月份，或用 --from 和 --to 指定起止月份，例如 2024-03");
-        return std::nullopt;
-    }
-    if (month) {
-        const auto m = OwedFees::readMonth(o.value(QStringLiteral("month")));
-        if (!m) {
-            *why = QStringLiteral("月份不对：%1（例如 2024-03）").arg(o.value(QStringLiteral("month")));
-            return std::nullopt;
-        }
-        return OwedFees::Period::month(*m);
-    }
-    const auto from = OwedFees::readMonth(o.value(QStringLiteral("from")));
-    const auto to = OwedFees::readMonth(o.value(QStringLiteral("to")));
-    if (!o.has(QStringLiteral("from")) || !o.has(QStringLiteral("to")) || !from || !to) {
-        *why = QStringLiteral("请用 --from 和 --to 给出起止月份，例如 --from 2024-01 --to 2024-03");
-        return std::nullopt;
-    }
-    if (*to < *from) {
-        *why = QStringLiteral("起始月份 %1 晚于结束月份 %2")
-                   .arg(o.value(QStringLiteral("from")).trimmed(), o.value(QStringLiteral("to")).trimmed());
-        return std::nullopt;
-    }
-    // A range of whole months names its days.
-    return OwedFees::Period::range(*from, to->addMonths(1).addDays(-1));
-}
-
-QString outputPath(const cli::Options& o, bool allowXlsx, const QString& usage, bool* xlsx, int* code) {
-    const bool pdf = o.has(QStringLiteral("pdf")), sheet = o.has(QStringLiteral("xlsx"));
-    if (pdf == sheet || (sheet && !allowXlsx)) {
-        *code = refuse(allowXlsx ? QStringLiteral("请指定 --pdf 或 --xlsx 之一") : QStringLiteral("请用 --pdf 指定输出文件"),
-                       usage);
-        return {};
-    }
-    const QString path = o.value(pdf ? QStringLiteral("pdf") : QStringLiteral("xlsx")).trimmed();
-    if (path.isEmpty()) *code = refuse(QStringLiteral("请指定输出文件"), usage);
-    *xlsx = sheet;
-    return path;
-}
-
-int writeTable(const Export::Table& table, const QString& path) {
-    const QString file = QFileInfo(path).absoluteFilePath();
-    const QString error = Export::write(table, file);
-    if (!error.isEmpty()) {
-        cli::err(QStringLiteral("导出失败：%1").arg(error));
-        return 1;
-    }
-    cli::out(file);
-    return 0;
-}
-
-int owedReport(const QStringList& args) {
-    const cli::Options o = cli::parse(args,
-                                      {QStringLiteral("month"), QStringLiteral("from"), QStringLiteral("to"),
-                                       QStringLiteral("class"), QStringLiteral("operator"), QStringLiteral("pdf"),
-                                       QStringLiteral("xlsx")},
-                                      {QStringLiteral("all")});
-    if (!o.ok()) return refuse(o.error, owedUsage);
-    if (!o.positional.isEmpty()) return refuse(QStringLiteral("多余的参数：") + o.positional.join(' '), owedUsage);
-    QString why;
-    const auto period = periodOf(o, &why);
-    if (!period) return refuse(why, owedUsage);
-    bool xlsx = false;
-    int code = 0;
-    const QString path = outputPath(o, true, owedUsage, &xlsx, &code);
-    if (code != 0) return code;
-
-    OwedFees::Query q;
-    q.period = *period;
-    if (o.has(QStringLiteral("class"))) {
-        q.className = o.value(QStringLiteral("class")).trimmed();
-        if (q.className != OwedFees::allClasses() && !cli::classExists(q.className)) return 1;
-    }
-    q.onlyOwing = !o.has(QStringLiteral("all"));
-    const db::Statement statement = OwedFees::statement(q);
-    if (xlsx) {
-        try {
-            const Export::Table table = OwedFees::exportTable(statement, OwedFees::title(q.period));
-            // Nothing to write: refused as the PDF's builder refuses it.
-            if (table.rows.isEmpty()) {
-                cli::err(q.onlyOwing ? QStringLiteral("没有欠费的幼儿，没有写出文件。")
-                                     : QStringLiteral("没有在园的幼儿，没有写出文件。"));
-                return 1;
-            }
-            return writeTable(table, path);
-        } catch (const db::Error& e) {
-            cli::err(QStringLiteral("读取数据失败：%1").arg(e.message()));
-            return 1;
-        }
-    }
-    // Without rows the builder says so on stderr and no file is written.
-    return cli::writeReportPdf(
-        path, [&statement](ReportEngine& engine) { return ReportBuilders::build(engine, 13, statement, nullptr); },
-        o.value(QStringLiteral("operator")));
-}
 
 int noticesReport(const QStringList& args) {
     const cli::Options o = cli::parse(args,
@@ -208,7 +98,18 @@ int overviewReport(const QStringList& args) {
 void registerFinanceCommands() {
     cli::add({QStringLiteral("report owed"), owedUsage,
               QStringLiteral("幼儿欠费明细表（默认只列欠费的幼儿，--all 列出全部在园幼儿；起止月份内每个在园月份按一个月的收费标准计）"),
-              owedReport});
+              [](const QStringList& args) {
+                  // Without rows the builder says so on stderr and no file is written.
+                  return owedReport(args, [](const QString& path, const db::Statement& statement,
+                                             const QString& maker) {
+                      return cli::writeReportPdf(
+                          path,
+                          [&statement](ReportEngine& engine) {
+                              return ReportBuilders::build(engine, 13, statement, nullptr);
+                          },
+                          maker);
+                  });
+              }});
     cli::add({QStringLiteral("report notices"), noticesUsage,
               QStringLiteral("欠费幼儿的缴费通知单，每页三份，带裁剪线"), noticesReport});
     cli::add({QStringLiteral("report overview"), overviewUsage,

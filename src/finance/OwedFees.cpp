@@ -2,9 +2,12 @@
 
 #include "FeeEntry.h"
 #include "data/Database.h"
+#include "data/HugePages.h"
 #include "data/Money.h"
 
 #include <QRegularExpression>
+
+#include <sqlite3.h>
 
 namespace OwedFees {
 
@@ -197,6 +200,22 @@ QString totalsLine(const Totals& t) {
 
 namespace OwedFees {
 
+namespace {
+
+// The statement groups every payment up to the period's end by child: with
+// SQLite's page cache as it comes (2 MiB) that sort spills into temporary
+// files, which 16 MiB keeps in memory (200,000 payments). Only where new
+// memory is cheap, the heap in huge pages: elsewhere here the pages' first
+// touch costs more than the spill.
+db::Result runWholeHistory(const db::Statement& statement) {
+    db::Connection c = db::Connection::open();
+    if (c.handle() && HugePages::heapAdvised())
+        sqlite3_exec(c.handle(), "PRAGMA cache_size=-16384", nullptr, nullptr, nullptr);
+    return c.query(statement);
+}
+
+} // namespace
+
 Export::Table exportTable(const db::Statement& statement, const QString& title) {
     Export::Table t;
     t.title = title;
@@ -205,7 +224,7 @@ Export::Table exportTable(const db::Statement& statement, const QString& title) 
                  QStringLiteral("欠费"),     QStringLiteral("多收"),     QStringLiteral("最后缴费日期"),
                  QStringLiteral("联系电话"), QStringLiteral("父亲电话"), QStringLiteral("母亲电话")};
     t.moneyColumns = {4, 5, 6, 7};
-    db::Result r = db::Connection::open().query(statement);
+    db::Result r = runWholeHistory(statement);
     auto col = [&r](const char* name) { return r.columnIndex(QString::fromUtf8(name)); };
     const int number = col("学号"), name = col("姓名"), cls = col("班级名称"), standard = col("收费标准"),
               due = col("应收分"), paid = col("已收分"), owed = col("欠费分"), over = col("多收分"),

@@ -35,6 +35,9 @@ Table fromView(const QAbstractItemView* view, const QString& title);
 // shows them (for the command line, which has no list). Throws db::Error.
 Table fromStatement(const db::Statement& statement, const QStringList& columns, const QString& title);
 
+// True for the values written as numbers (int, double and their kin).
+bool isNumber(const QVariant& v);
+
 // Writes the workbook. An empty text on success; otherwise the reason, and
 // no file at the path has been created or changed.
 QString write(const Table& table, const QString& path);

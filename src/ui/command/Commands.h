@@ -24,6 +24,11 @@ struct Command {
     std::function<int(const QStringList& args)> run;
 };
 
+// The application's name, as the windowed program and every command give it.
+inline QString applicationName() {
+    return QStringLiteral("澄林幼儿园管理系统");
+}
+
 // Adds a command (a later one with the same name replaces it).
 void add(const Command& command);
 // The command of that name, or nullptr.
