@@ -22,26 +22,10 @@ const QString overviewUsage = QStringLiteral(
     "report overview (--year yyyy | --last12) [--operator 制表人] (--pdf 文件 | --xlsx 文件)");
 
 int noticesReport(const QStringList& args) {
-    const cli::Options o = cli::parse(args,
-                                      {QStringLiteral("month"), QStringLiteral("from"), QStringLiteral("to"),
-                                       QStringLiteral("class"), QStringLiteral("pdf")});
-    if (!o.ok()) return refuse(o.error, noticesUsage);
-    if (!o.positional.isEmpty())
-        return refuse(QStringLiteral("多余的参数：") + o.positional.join(' '), noticesUsage);
-    QString why;
-    const auto period = periodOf(o, &why);
-    if (!period) return refuse(why, noticesUsage);
-    bool xlsx = false;
     int code = 0;
-    const QString path = outputPath(o, false, noticesUsage, &xlsx, &code);
-    if (code != 0) return code;
-    OwedFees::Query q;
-    q.period = *period;
-    q.onlyOwing = true;
-    if (o.has(QStringLiteral("class"))) {
-        q.className = o.value(QStringLiteral("class")).trimmed();
-        if (q.className != OwedFees::allClasses() && !cli::classExists(q.className)) return 1;
-    }
+    const std::optional<OwedRequest> r = readOwedRequest(args, false, noticesUsage, &code);
+    if (!r) return code;
+    const OwedFees::Query& q = r->query;
     QList<OwedFees::ChildOwed> children;
     try {
         children = OwedFees::owedItems(q);
@@ -49,7 +33,7 @@ int noticesReport(const QStringList& args) {
         cli::err(QStringLiteral("读取数据失败：%1").arg(e.message()));
         return 1;
     }
-    return cli::writeReportPdf(path, [&](ReportEngine& engine) {
+    return cli::writeReportPdf(r->path, [&](ReportEngine& engine) {
         return FeeNotices::build(engine, children, q.period, nullptr);
     });
 }

@@ -68,31 +68,52 @@ int writeTable(const Export::Table& table, const QString& path) {
     return 0;
 }
 
-int owedReport(const QStringList& args, const OwedPdf& pdf) {
-    const cli::Options o = cli::parse(args,
-                                      {QStringLiteral("month"), QStringLiteral("from"), QStringLiteral("to"),
-                                       QStringLiteral("class"), QStringLiteral("operator"), QStringLiteral("pdf"),
-                                       QStringLiteral("xlsx")},
-                                      {QStringLiteral("all")});
-    if (!o.ok()) return refuse(o.error, owedUsage);
-    if (!o.positional.isEmpty()) return refuse(QStringLiteral("多余的参数：") + o.positional.join(' '), owedUsage);
+std::optional<OwedRequest> readOwedRequest(const QStringList& args, bool allowXlsx, const QString& usage, int* code) {
+    QStringList valued{QStringLiteral("month"), QStringLiteral("from"), QStringLiteral("to"),
+                       QStringLiteral("class"), QStringLiteral("pdf")};
+    QStringList flags;
+    if (allowXlsx) {
+        valued << QStringLiteral("operator") << QStringLiteral("xlsx");
+        flags << QStringLiteral("all");
+    }
+    *code = 1;
+    OwedRequest r;
+    r.options = cli::parse(args, valued, flags);
+    const cli::Options& o = r.options;
+    if (!o.ok()) {
+        refuse(o.error, usage);
+        return std::nullopt;
+    }
+    if (!o.positional.isEmpty()) {
+        refuse(QStringLiteral("多余的参数：") + o.positional.join(' '), usage);
+        return std::nullopt;
+    }
     QString why;
     const auto period = periodOf(o, &why);
-    if (!period) return refuse(why, owedUsage);
-    bool xlsx = false;
-    int code = 0;
-    const QString path = outputPath(o, true, owedUsage, &xlsx, &code);
-    if (code != 0) return code;
-
-    OwedFees::Query q;
-    q.period = *period;
-    if (o.has(QStringLiteral("class"))) {
-        q.className = o.value(QStringLiteral("class")).trimmed();
-        if (q.className != OwedFees::allClasses() && !cli::classExists(q.className)) return 1;
+    if (!period) {
+        refuse(why, usage);
+        return std::nullopt;
     }
-    q.onlyOwing = !o.has(QStringLiteral("all"));
+    r.path = outputPath(o, allowXlsx, usage, &r.xlsx, code);
+    if (r.path.isEmpty()) return std::nullopt;
+    r.query.period = *period;
+    if (o.has(QStringLiteral("class"))) {
+        r.query.className = o.value(QStringLiteral("class")).trimmed();
+        if (r.query.className != OwedFees::allClasses() && !cli::classExists(r.query.className))
+            return std::nullopt;
+    }
+    r.query.onlyOwing = !o.has(QStringLiteral("all"));
+    *code = 0;
+    return r;
+}
+
+int owedReport(const QStringList& args, const OwedPdf& pdf) {
+    int code = 0;
+    const std::optional<OwedRequest> r = readOwedRequest(args, true, owedUsage, &code);
+    if (!r) return code;
+    const OwedFees::Query& q = r->query;
     const db::Statement statement = OwedFees::statement(q);
-    if (xlsx) {
+    if (r->xlsx) {
         try {
             const Export::Table table = OwedFees::exportTable(statement, OwedFees::title(q.period));
             // Nothing to write: refused as the PDF's builder refuses it.
@@ -101,14 +122,14 @@ int owedReport(const QStringList& args, const OwedPdf& pdf) {
                                      : QStringLiteral("没有在园的幼儿，没有写出文件。"));
                 return 1;
             }
-            return writeTable(table, path);
+            return writeTable(table, r->path);
         } catch (const db::Error& e) {
             cli::err(QStringLiteral("读取数据失败：%1").arg(e.message()));
             return 1;
         }
     }
     if (!pdf) return refuse(QStringLiteral("请指定 --pdf 或 --xlsx 之一"), owedUsage);
-    return pdf(path, statement, o.value(QStringLiteral("operator")));
+    return pdf(r->path, statement, r->options.value(QStringLiteral("operator")));
 }
 
 } // namespace PeriodCommands

@@ -29,6 +29,19 @@ QString outputPath(const cli::Options& o, bool allowXlsx, const QString& usage, 
 // Writes the workbook and says its path on stdout; the exit code.
 int writeTable(const Export::Table& table, const QString& path);
 
+// What a command on the fees owed asks: its options, the query (period,
+// class, whether only those who owe) and the output file.
+struct OwedRequest {
+    cli::Options options;
+    OwedFees::Query query;
+    QString path;
+    bool xlsx = false;
+};
+// Reads "--month | --from --to, --class, --pdf" (with `allowXlsx` also
+// "--xlsx, --all, --operator"), checking the class; nothing, with the
+// refusal said and `code` set to 1, when they do not make a request.
+std::optional<OwedRequest> readOwedRequest(const QStringList& args, bool allowXlsx, const QString& usage, int* code);
+
 // Writes the owed report of the statement as PDF (the operator for its
 // footer, empty for the signed-in one); the exit code.
 using OwedPdf = std::function<int(const QString& path, const db::Statement& statement, const QString& maker)>;
