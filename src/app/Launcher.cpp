@@ -1,11 +1,11 @@
 #include "Launcher.h"
 
+#include "data/AppPaths.h"
 #include "finance/PeriodCommands.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QLocale>
 
 #include <cstring>
@@ -41,19 +41,6 @@ int runItself(int argc, char** argv) {
     return PeriodCommands::owedReport(app.arguments().mid(3), {}) == 0 ? 0 : 1;
 }
 
-QStringList programFolders() {
-    QStringList folders;
-    // The executable's own folder, as QCoreApplication::applicationDirPath()
-    // gives it once there is an application.
-    const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-    if (!exe.isEmpty()) folders << QFileInfo(exe).absolutePath();
-#ifdef KG_PROGRAM_DIR
-    folders << QStringLiteral(KG_PROGRAM_DIR);
-#endif
-    folders.removeDuplicates();
-    return folders;
-}
-
 ProgramEntry loadProgram(const QStringList& folders, QString* error) {
     QStringList tried;
     for (const QString& folder : folders) {
@@ -78,7 +65,7 @@ ProgramEntry loadProgram(const QStringList& folders, QString* error) {
 
 int runProgram(int argc, char** argv) {
     QString error;
-    if (const ProgramEntry entry = loadProgram(programFolders(), &error)) return entry(argc, argv);
+    if (const ProgramEntry entry = loadProgram(AppPaths::componentFolders(), &error)) return entry(argc, argv);
     cli::err(error);
     return 1;
 }

@@ -16,12 +16,8 @@ int runItself(int argc, char** argv);
 
 // The program module's entry point.
 using ProgramEntry = int (*)(int argc, char** argv);
-// Where the module is looked for: beside the executable (as installed), then
-// the build's application folder (tests and copies of the executable laid
-// out elsewhere, as for the PDF writer).
-QStringList programFolders();
-// The entry of the first module in `folders` that loads; null when none
-// does, with the files tried and why in `error`.
+// The entry of the first module in `folders` (AppPaths::componentFolders())
+// that loads; null when none does, with the files tried and why in `error`.
 ProgramEntry loadProgram(const QStringList& folders, QString* error);
 
 // Loads the program and runs it; says why on stderr and returns 1 when it

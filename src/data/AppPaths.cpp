@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 QString& overrideDir() {
@@ -18,6 +19,19 @@ QString AppPaths::appDir() {
 
 void AppPaths::setAppDir(const QString& dir) {
     overrideDir() = QDir(dir).absolutePath();
+}
+
+QStringList AppPaths::componentFolders() {
+    QStringList folders;
+    // The executable's own folder, as QCoreApplication::applicationDirPath()
+    // gives it, also before there is an application (the launcher).
+    const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    if (!exe.isEmpty()) folders << QFileInfo(exe).absolutePath();
+#ifdef KG_COMPONENT_DIR
+    folders << QStringLiteral(KG_COMPONENT_DIR);
+#endif
+    folders.removeDuplicates();
+    return folders;
 }
 
 QString AppPaths::file(const QString& relative) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 // Where the application's files live. Everything the program reads or writes
 // beside its executable is found through here; tests point it at a
@@ -18,4 +19,9 @@ public:
     // The lock file that admits one windowed program per installation.
     static QString instanceLockFile();
     static QString file(const QString& relative);
+    // Where the program's components (the program module, the PDF writer)
+    // are looked for: beside the executable (as installed), then the build's
+    // application folder (tests, benchmarks and copies of the executable
+    // laid out elsewhere). Not moved by setAppDir().
+    static QStringList componentFolders();
 };

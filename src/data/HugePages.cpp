@@ -47,7 +47,6 @@ void useForHeap() {
     if (std::getenv("KG_NO_HUGE_PAGES") || !systemGrantsOnRequest()) return;
 
     constexpr std::size_t range = std::size_t(256) << 20;
-    constexpr std::uintptr_t huge = std::uintptr_t(2) << 20;
     // Free memory at the heap's top is kept up to twice the range's size:
     // giving it back would shrink the advised range, and what grows again
     // later is plain pages.
@@ -64,11 +63,21 @@ void useForHeap() {
     // heap; larger ones too while its free top holds them, else they are
     // mappings of their own.
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    if (before == reinterpret_cast<char*>(-1) || after == reinterpret_cast<char*>(-1)) return;
+    if (before == reinterpret_cast<char*>(-1) || after == reinterpret_cast<char*>(-1) || after <= before) return;
+    advised = advise(before, std::size_t(after - before));
+#endif
+}
 
-    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(before) + huge - 1) / huge * huge;
-    const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(after) / huge * huge;
-    if (end > begin) advised = ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE) == 0;
+bool advise(void* begin, std::size_t size) {
+#if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t huge = std::uintptr_t(2) << 20;
+    const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(begin) + huge - 1) / huge * huge;
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(begin) + size) / huge * huge;
+    return end > first && ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE) == 0;
+#else
+    (void)begin;
+    (void)size;
+    return false;
 #endif
 }
 

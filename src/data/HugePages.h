@@ -13,6 +13,8 @@
 // and keeps malloc from giving it back or from placing blocks below 32 MiB
 // in mappings of their own. Memory the process frees stays with it for
 // reuse, as glibc already does once a process has used large blocks.
+#include <cstddef>
+
 namespace HugePages {
 
 // Does nothing under a sanitizer's allocator, off glibc, where the system
@@ -21,5 +23,9 @@ void useForHeap();
 
 // Whether useForHeap() advised a range.
 bool heapAdvised();
+
+// Advises the whole huge pages (2 MiB) within the `size` bytes at `begin` to
+// be backed by huge pages; false when there are none or the system refuses.
+bool advise(void* begin, std::size_t size);
 
 } // namespace HugePages

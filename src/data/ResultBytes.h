@@ -1,10 +1,11 @@
 #pragma once
 // Filling a query result's buffer of texts and blobs, for either engine.
+#include "HugePages.h"
+
 #include <QByteArray>
 
 #include <algorithm>
 #include <cstring>
-#include <sys/mman.h>
 
 namespace db {
 
@@ -50,27 +51,16 @@ private:
             // Into the range of its own, advised before the copy touches it.
             QByteArray larger;
             larger.reserve(capacity);
-            adviseHugePages(larger);
+            HugePages::advise(larger.data(), size_t(larger.capacity()));
             larger.resize(m_used);
             if (m_used > 0) std::memcpy(larger.data(), m_bytes.constData(), size_t(m_used));
             m_bytes = std::move(larger);
         } else {
             m_bytes.reserve(capacity);
-            if (capacity >= own) adviseHugePages(m_bytes);
+            if (capacity >= own) HugePages::advise(m_bytes.data(), size_t(m_bytes.capacity()));
         }
         m_data = m_bytes.data();
         m_capacity = m_bytes.capacity();
-    }
-
-    static void adviseHugePages(QByteArray& b) {
-#ifdef MADV_HUGEPAGE
-        constexpr quintptr huge = quintptr(2) << 20;
-        const auto begin = (quintptr(b.data()) + huge - 1) / huge * huge;
-        const auto end = (quintptr(b.data()) + quintptr(b.capacity())) / huge * huge;
-        if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#else
-        (void)b;
-#endif
     }
 
     QByteArray& m_bytes;

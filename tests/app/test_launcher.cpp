@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "WorkbookReader.h"
 #include "app/Launcher.h"
+#include "data/AppPaths.h"
 
 #include <QFile>
 #include <QProcess>
@@ -131,7 +132,7 @@ private Q_SLOTS:
         QVERIFY2(error.contains(bad.fileName() + QStringLiteral("（")), qPrintable(error));
 
         // Beside the executable first, then the build's folder.
-        const QStringList folders = Launcher::programFolders();
+        const QStringList folders = AppPaths::componentFolders();
         QVERIFY(!folders.isEmpty());
         QCOMPARE(folders.first(), QCoreApplication::applicationDirPath());
     }

@@ -1,5 +1,6 @@
 #include "PdfCanvas.h"
 #include "PdfFile.h"
+#include "data/AppPaths.h"
 #include "data/SafeFile.h"
 
 #include <QCoreApplication>
@@ -361,7 +362,9 @@ struct PdfCanvas::Private {
         const auto it = fontIndex.constFind(key);
         if (it != fontIndex.cend()) return *it;
         const int index = int(fonts.size());
-        EmbeddedFont font{raw, "F" + QByteArray::number(index), {}};
+        EmbeddedFont font;
+        font.raw = raw;
+        font.resource = "F" + QByteArray::number(index);
         // usWeightClass and fsSelection (italic, oblique) of the face.
         const QByteArray os2 = raw.fontTable("OS/2");
         if (os2.size() >= 64) {
@@ -713,19 +716,6 @@ QString writerFileName(const QString& folder) {
     return QDir(folder).filePath(QStringLiteral("kgpdf.so"));
 }
 
-// Where the writer plugin is looked for: beside the executable (as
-// installed), then the build's application folder (a test, a benchmark, or a
-// copy of the executable laid out elsewhere).
-QStringList defaultWriterFolders() {
-    QStringList folders;
-    if (QCoreApplication::instance()) folders << QCoreApplication::applicationDirPath();
-#ifdef KG_PDF_PLUGIN_DIR
-    folders << QStringLiteral(KG_PDF_PLUGIN_DIR);
-#endif
-    folders.removeDuplicates();
-    return folders;
-}
-
 struct Writer {
     std::mutex mutex;
     std::optional<QStringList> folders; // unset: the default ones
@@ -743,7 +733,7 @@ PdfFile::WriteFunction writerEntry(QStringList* tried) {
     Writer& w = writer();
     std::lock_guard lock(w.mutex);
     if (w.entry) return w.entry;
-    for (const QString& folder : w.folders ? *w.folders : defaultWriterFolders()) {
+    for (const QString& folder : w.folders ? *w.folders : AppPaths::componentFolders()) {
         const QString file = writerFileName(folder);
         tried->append(QDir::toNativeSeparators(file));
         if (!QFile::exists(file)) continue;
